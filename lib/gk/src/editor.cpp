@@ -13,6 +13,7 @@
 #include "gk/events.hpp"
 #include "gk/os.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 
 namespace gk {
 
@@ -39,11 +40,17 @@ std::deque<std::function<void(const std::string&)>>& viewer_steps() {
     return s;
 }
 
-bool read_bytes(const std::string& path, QByteArray& out) {
-    QFile f(to_qt(path));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    out = f.readAll();
-    return f.error() == QFileDevice::NoError;
+// The whole of a regular file; why holds the reason otherwise (a named pipe would wait for a writer).
+bool read_bytes(const std::string& path, QByteArray& out, std::string& why) {
+    std::string text;
+    if (!Tessera::read_input_file(path, text, why)) return false;
+    out = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return true;
+}
+
+// The box's text for a file that could not be read: the caller's words for a missing one, else the reason.
+std::string unread_text(const std::string& path, const std::string& missing_words, const std::string& why) {
+    return Tessera::file_kind(path) == Tessera::File_Kind::Missing ? "The file " + path + missing_words : why + ".";
 }
 
 // Through the checked writer: a failed write leaves the old file as it was; why names the reason.
@@ -159,8 +166,8 @@ int editor_open(std::string_view path_text, const Window_Options& options) {
     if (!st().running) init();
     const std::string path(path_text);
     QByteArray bytes;
-    if (path.empty() || !std::filesystem::is_regular_file(path) || !read_bytes(path, bytes)) {
-        message_box(Box_Buttons::Ok, Box_Icon::Stop, 1, "The file " + path + " cannot be opened.", "Editor");
+    if (std::string why; !read_bytes(path, bytes, why)) {
+        message_box(Box_Buttons::Ok, Box_Icon::Stop, 1, unread_text(path, " cannot be opened.", why), "Editor");
         return -1;
     }
     Window_Options o = options;
@@ -339,8 +346,8 @@ bool view_file_modal(std::string_view path_text, std::string_view title) {
     if (!st().running) init();
     const std::string path(path_text);
     QByteArray bytes;
-    if (!std::filesystem::is_regular_file(path) || !read_bytes(path, bytes)) {
-        message_box(Box_Buttons::Ok, Box_Icon::Information, 1, "The file " + path + " does not exist.", std::string(title));
+    if (std::string why; !read_bytes(path, bytes, why)) {
+        message_box(Box_Buttons::Ok, Box_Icon::Information, 1, unread_text(path, " does not exist.", why), std::string(title));
         return false;
     }
     Text_Encoding enc;

@@ -19,6 +19,7 @@
 #include "gk/events.hpp"
 #include "gk_state.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 
 namespace gk {
 
@@ -808,10 +809,17 @@ bool load_image(std::string_view file) {
     QImage img;
     // The image readers' own complaints about a corrupt file stay out of the program's output.
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    const bool read = (e == "png" || e == "bmp") && img.load(to_qt(file), e == "png" ? "PNG" : "BMP");
+    // The bytes through the checked open: a named pipe in the file's place would wait for a writer.
+    std::string bytes, why;
+    const bool read = (e == "png" || e == "bmp") && Tessera::read_input_file(file, bytes, why) &&
+                      img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
+                                       e == "png" ? "PNG" : "BMP");
     qInstallMessageHandler(previous);
     if (!read || img.isNull()) {
-        graphics_fail("load_image: cannot read the image \"" + std::string(file) + "\"");
+        // the error text is short: a reason that names the file stands alone
+        graphics_fail(!why.empty() && Tessera::file_kind(file) != Tessera::File_Kind::Missing
+                          ? "load_image: " + why
+                          : "load_image: cannot read the image \"" + std::string(file) + "\"");
         return false;
     }
     const Box& u = gs().frame.units;

@@ -9,12 +9,12 @@
 #include <QPdfWriter>
 #include <QPainter>
 
-#include <fstream>
 
 #include "gk/application.hpp"
 #include "gk/choosers.hpp"
 #include "graphics_targets.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "gk_state.hpp"
 #include "vector_writers.hpp"
 
@@ -187,14 +187,17 @@ bool export_picture(int driver, std::string_view file) {
 }
 
 bool print_text_file(std::string_view text_file, std::string_view ps_file) {
-    std::ifstream in{std::string(text_file)};
-    if (!in) {
-        graphics_fail("print_text_file: cannot read \"" + std::string(text_file) + "\"");
+    // A named pipe in the file's place would wait for a writer, /dev/zero never end.
+    std::string text, why;
+    if (!Tessera::read_input_file(text_file, text, why)) {
+        // the error text is short: a reason that names the file stands alone
+        graphics_fail(Tessera::file_kind(text_file) != Tessera::File_Kind::Missing
+                          ? "print_text_file: " + why
+                          : "print_text_file: cannot read \"" + std::string(text_file) + "\"");
         return false;
     }
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+    for (const std::string& l : Tessera::text_lines(std::move(text))) {
         std::string e;
         for (char c : l) {
             if (c == '\t') e.append(8 - e.size() % 8, ' ');

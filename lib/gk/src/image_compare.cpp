@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gk/testing.hpp"
+#include "math/regular_file.hpp"
 
 namespace gk::testing {
 
@@ -33,9 +34,14 @@ bool inside_mask(const std::vector<Rect>& masks, int x, int y) {
 
 std::optional<Image> load_png(std::string_view path, std::string* why) {
     QImage q;
-    const QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    if (!q.load(p, "PNG")) {
-        if (why != nullptr) *why = "cannot read the PNG image " + std::string(path);
+    // the bytes through the checked open: a named pipe in the image's place would wait for a writer
+    std::string bytes, reason;
+    if (!Tessera::read_input_file(path, bytes, reason) ||
+        !q.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG")) {
+        if (why != nullptr) {
+            *why = "cannot read the PNG image " + std::string(path);
+            if (!reason.empty() && Tessera::file_kind(path) != Tessera::File_Kind::Missing) *why += ": " + reason;
+        }
         return std::nullopt;
     }
     q = q.convertToFormat(QImage::Format_ARGB32);

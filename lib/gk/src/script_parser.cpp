@@ -3,12 +3,12 @@
 // program starts, so a typing slip never surfaces half-way through a run.
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
 
 #include "gk/testing.hpp"
+#include "math/regular_file.hpp"
 #include "script_forms.hpp"
 
 namespace gk::testing {
@@ -338,14 +338,16 @@ std::optional<Script> parse_script_text(std::string_view text, std::string_view 
 }
 
 std::optional<Script> parse_script(std::string_view path, std::string* error) {
-    std::ifstream in{std::string(path), std::ios::binary};
-    if (!in) {
-        if (error != nullptr) *error = "cannot read the script file " + std::string(path);
+    // A named pipe in the script's place would wait for a writer, /dev/zero never end.
+    std::string text, why;
+    if (!Tessera::read_input_file(path, text, why)) {
+        if (error != nullptr) {
+            *error = "cannot read the script file " + std::string(path);
+            if (Tessera::file_kind(path) != Tessera::File_Kind::Missing) *error += ": " + why;
+        }
         return std::nullopt;
     }
-    std::stringstream t;
-    t << in.rdbuf();
-    return parse_script_text(t.str(), path, error);
+    return parse_script_text(text, path, error);
 }
 
 } // namespace gk::testing

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "gk/test_hooks.hpp"
 #include "gk/testing.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 #include "player_hooks.hpp"
 
@@ -254,12 +254,12 @@ std::string from_script(const std::string& rel) {
     return (fs::path(pl().script.folder) / rel).lexically_normal().string();
 }
 
-std::string read_all(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    std::stringstream t;
-    t << in.rdbuf();
-    return t.str();
+// The whole of a regular file; a named pipe would wait for a writer, /dev/zero never end.
+std::string read_all(const std::string& path, bool* ok, std::string* why = nullptr) {
+    std::string text, reason;
+    *ok = Tessera::read_input_file(path, text, reason);
+    if (why != nullptr) *why = std::move(reason);
+    return text;
 }
 
 // RRGGBB as the layer packs colours: R + 256 G + 65536 B.
@@ -482,10 +482,13 @@ void expect_step(Words& a) {
         a.take("same");
         const std::string expected = from_script(a.word());
         bool ok = false;
-        const std::string have = read_all(path, &ok);
-        if (!ok) fail("file " + path + " does not exist");
-        const std::string want = read_all(expected, &ok);
-        if (!ok) fail("expected file " + expected + " cannot be read");
+        std::string why;
+        const std::string have = read_all(path, &ok, &why);
+        if (!ok)
+            fail(Tessera::file_kind(path) == Tessera::File_Kind::Missing ? "file " + path + " does not exist"
+                                                                          : "file " + path + " cannot be read: " + why);
+        const std::string want = read_all(expected, &ok, &why);
+        if (!ok) fail("expected file " + expected + " cannot be read: " + why);
         if (have != want) {
             std::istringstream h(have), w(want);
             std::string hl, wl;

@@ -9,6 +9,8 @@
 #include "gk/help.hpp"
 #include "gk/test_hooks.hpp"
 #include "gk_fixture.hpp"
+#include "not_regular_files.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -144,6 +146,23 @@ TEST_F(Editors, AMissingFileGivesABoxAndNoWindow) {
     EXPECT_EQ(gk::editor_open(scratch("no_such_file.txt")), -1);
     EXPECT_NE(gk::last_box().text.find("cannot be opened"), std::string::npos);
     EXPECT_FALSE(gk::window_exists(1));
+}
+
+// A folder, a named pipe or /dev/zero in the file's place: the editor and the viewer name it as what it is
+// at once, and no window opens (the pipe would have waited for a writer, /dev/zero never ended).
+TEST_F(Editors, AFileThatIsNoRegularFileGivesItsReasonAndNoWindow) {
+    Test_Support::Scratch_Dir dir("gk_editor_kinds");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "txt");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        gk::hooks::answer_next_box(1);
+        EXPECT_EQ(gk::editor_open(f.path), -1) << f.what;
+        EXPECT_EQ(gk::last_box().text, f.reason() + ".");
+        EXPECT_FALSE(gk::window_exists(1));
+        gk::hooks::answer_next_box(1);
+        EXPECT_FALSE(gk::view_file_modal(f.path, "Header")) << f.what;
+        EXPECT_EQ(gk::last_box().text, f.reason() + ".");
+    }
 }
 
 TEST_F(Editors, PaneAppendsStayInOrderAndAtTheEnd) {

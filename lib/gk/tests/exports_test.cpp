@@ -6,6 +6,8 @@
 
 #include "gk/graphics.hpp"
 #include "gk/hardcopy.hpp"
+#include "not_regular_files.hpp"
+#include "scratch_dir.hpp"
 #include "gk/plots.hpp"
 #include "gk/testing.hpp"
 #include "peer_skip.hpp"
@@ -297,6 +299,22 @@ TEST_F(Exports, HardcopyProtocolPrintsToFilenamePsAndKeepsTheDriver) {
         EXPECT_EQ(run_output("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage listing.ps 2>&1"), "");
     }
     fs::current_path(keep);
+}
+
+// A folder, a named pipe or /dev/zero in the text file's place: refused at once with the reason, no
+// PostScript file written.
+TEST_F(Exports, PrintingATextFileThatIsNoRegularFile) {
+    Test_Support::Scratch_Dir dir("gk_print_kinds");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "txt");
+    ASSERT_EQ(places.size(), 3u);
+    const std::string ps = dir.file("out.ps");
+    for (const auto& f : places) {
+        gk::graphics_error_clear();
+        EXPECT_FALSE(gk::print_text_file(f.path, ps)) << f.what;
+        EXPECT_EQ(gk::graphics_error_text(), "print_text_file: " + f.reason());
+        EXPECT_FALSE(fs::exists(ps));
+    }
+    gk::graphics_error_clear();
 }
 
 TEST_F(Exports, FailedEndStepsNameTheFileAndLeaveNoFile) {

@@ -4,6 +4,8 @@
 
 #include "gk/graphics.hpp"
 #include "graphics_targets.hpp"
+#include "not_regular_files.hpp"
+#include "scratch_dir.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -204,6 +206,25 @@ TEST_F(Graphics, ACorruptImageLeavesTheFieldBlank) {
     EXPECT_TRUE(gk::load_image(good));
     gk::graphics_flush();
     EXPECT_FALSE(gk::graphics_error());
+    gk::dialog_unload(201);
+}
+
+// A folder, a named pipe or /dev/zero in the image's place: refused at once with the reason, nothing drawn.
+TEST_F(Graphics, AnImageThatIsNoRegularFileIsRefusedUnread) {
+    Test_Support::Scratch_Dir dir("gk_image_kinds");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "png");
+    ASSERT_EQ(places.size(), 3u);
+    gk::dialog_load(201);
+    gk::graphics_select_field(201, 1019);
+    ASSERT_EQ(gk::selected_target(), gk::Target_Kind::Field);
+    for (const auto& f : places) {
+        gk::graphics_error_clear();
+        const std::size_t before = gk::recording_size();
+        EXPECT_FALSE(gk::load_image(f.path)) << f.what;
+        EXPECT_EQ(gk::graphics_error_text(), "load_image: " + f.reason());
+        EXPECT_EQ(gk::recording_size(), before);
+    }
+    gk::graphics_error_clear();
     gk::dialog_unload(201);
 }
 

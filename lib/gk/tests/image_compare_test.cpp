@@ -8,6 +8,8 @@
 #include <string>
 
 #include "gk/testing.hpp"
+#include "not_regular_files.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -103,6 +105,16 @@ TEST(ImageComparison, BadInputIsAFailureWithItsReason) {
         EXPECT_FALSE(r.passed);
         EXPECT_FALSE(r.readable);
         EXPECT_NE(r.message.find("cannot read the PNG image"), std::string::npos) << r.message;
+    }
+    // A folder, a named pipe or /dev/zero in the golden image's place: unreadable at once, with the reason.
+    Test_Support::Scratch_Dir dir("gk_png_kinds");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "png");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        r = gk::testing::compare_images(scratch("golden_made.png"), f.path);
+        EXPECT_FALSE(r.readable) << f.what;
+        EXPECT_NE(r.message.find("cannot read the PNG image " + f.path + ": " + f.reason()), std::string::npos)
+            << r.message;
     }
 }
 

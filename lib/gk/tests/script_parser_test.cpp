@@ -5,6 +5,8 @@
 #include <string>
 
 #include "gk/testing.hpp"
+#include "not_regular_files.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -89,6 +91,18 @@ TEST(ScriptParser, MissingScriptFileIsRefused) {
     std::string error;
     EXPECT_FALSE(gk::testing::parse_script("/nonexistent/folder/s.gks", &error));
     EXPECT_EQ(error, "cannot read the script file /nonexistent/folder/s.gks");
+}
+
+// A folder, a named pipe or /dev/zero in the script's place: refused at once with the reason.
+TEST(ScriptParser, ScriptThatIsNoRegularFileIsRefusedUnread) {
+    Test_Support::Scratch_Dir dir("gk_script_kinds");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "gks");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        std::string error;
+        EXPECT_FALSE(gk::testing::parse_script(f.path, &error)) << f.what;
+        EXPECT_EQ(error, "cannot read the script file " + f.path + ": " + f.reason());
+    }
 }
 
 } // namespace

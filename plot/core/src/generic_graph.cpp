@@ -9,6 +9,7 @@
 #include "math/keyword_readers.hpp"
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 #include "plot/profile_readers.hpp"
 
 namespace quintaro {
@@ -238,7 +239,10 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
 
 int Read_GDF_File(Generic_Graph& g, const std::string& file_name, const Generic_Error& error) {
     std::vector<std::string> lines;
-    Read_Text_Lines(file_name, lines);
+    // a folder, a named pipe or a device in the file's place: refused as a file without lines, with the reason
+    if (std::string why; !Read_Text_Lines(file_name, lines, &why) && error &&
+                         Tessera::file_kind(file_name) != Tessera::File_Kind::Missing)
+        return Read_GDF_Lines(g, {}, file_name, [&](std::string_view t) { error(std::string(t) + "\n" + why); });
     return Read_GDF_Lines(g, std::move(lines), file_name, error);
 }
 
@@ -390,9 +394,10 @@ int Build_SEQ_Curves(Generic_Graph& g, std::string_view file_name, const Generic
 int Read_SEQ_File(Generic_Graph& g, const std::string& file_name, bool fresh, const Seq_Dialog& dialog,
                   const Generic_Error& error) {
     std::vector<std::string> lines;
-    Read_Text_Lines(file_name, lines);
+    std::string why;
+    if (Read_Text_Lines(file_name, lines, &why) || Tessera::file_kind(file_name) == Tessera::File_Kind::Missing) why.clear();
     if (lines.empty()) {
-        if (error) error("No lines could be read" + where(file_name, 0));
+        if (error) error("No lines could be read" + where(file_name, 0) + (why.empty() ? "" : "\n" + why));
         return 1;
     }
     // A Reload whose fresh reading failed has no tables to show: it reads afresh.

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <variant>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "plot/profile_readers.hpp"
 #include "plot/window_calls.hpp"
 
@@ -318,10 +318,10 @@ void Read_Preferences_File(std::string_view filename, Preferences& prefs, bool& 
     error = true;
     if (error_line) *error_line = 0;
     const std::string name = Tessera::trim(filename);
-    std::error_code ec;
     std::vector<std::string> lines;
-    if (name.empty() || std::filesystem::is_directory(name, ec) || !Read_Text_Lines(name, lines)) {
+    if (std::string why; name.empty() || !Read_Text_Lines(name, lines, &why)) {
         message = "Unable to read setting file";
+        if (Tessera::file_kind(name) != Tessera::File_Kind::Missing) message += CR + why;
         return;
     }
     Read_Preferences_Lines(lines, prefs, error, message, error_line);

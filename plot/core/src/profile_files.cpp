@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/splines.hpp"
 #include "pattern/buffer_files.hpp"
 #include "pattern/read_by_mode.hpp"
@@ -255,11 +255,12 @@ void Load_Buffer_File(Quintaro_State& s, std::string_view name_in) {
     std::string buffer_dir = sep == std::string::npos ? std::string() : name.substr(0, sep);
     if (buffer_dir.empty() && sep == std::string::npos) buffer_dir = std::filesystem::current_path(ec).string();
 
-    std::ifstream in(name, std::ios::binary);
-    if (!in || std::filesystem::is_directory(name, ec)) return Error_Message_Stop(s, "Unable to read buffer file " + name);
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const Buffer_List list = Parse_Buffer_Text(whole.str(), s.config.path_sep, buffer_dir);
+    // A named pipe in the file's place would wait for a writer, /dev/zero never end: only a regular file is read.
+    std::string whole, why;
+    if (!Tessera::read_input_file(name, whole, why))
+        return Error_Message_Stop(s, "Unable to read buffer file " + name +
+                                         (Tessera::file_kind(name) != Tessera::File_Kind::Missing ? CR + why : std::string()));
+    const Buffer_List list = Parse_Buffer_Text(whole, s.config.path_sep, buffer_dir);
     if (list.title) s.prefs.g2d_title_multi = *list.title;
 
     const int old_count = s.store.nperfiles();

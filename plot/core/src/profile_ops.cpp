@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "plot/file_writing.hpp"
 #include "plot/profile_store.hpp"
@@ -364,14 +364,13 @@ std::vector<Efficiency_Line> Parse_Efficiency_Text(std::string_view text, int ma
     return out;
 }
 
-bool Read_Efficiency_File(const std::string& file, int max_lines, std::vector<Efficiency_Line>& lines) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    lines = Parse_Efficiency_Text(text.str(), max_lines);
+bool Read_Efficiency_File(const std::string& file, int max_lines, std::vector<Efficiency_Line>& lines, std::string* why) {
+    std::string text, reason;
+    if (!Tessera::read_input_file(file, text, reason)) {
+        if (why) *why = std::move(reason);
+        return false;
+    }
+    lines = Parse_Efficiency_Text(text, max_lines);
     return true;
 }
 
@@ -404,9 +403,10 @@ void Apply_Efficiency_File(Quintaro_State& s, const std::string& file, int& stat
     }
     std::vector<float> offset(static_cast<std::size_t>(maxpts), 0.0f), eff(static_cast<std::size_t>(maxpts), 1.0f);
     std::vector<Efficiency_Line> lines;
-    if (!Read_Efficiency_File(file, maxpts, lines)) {
+    if (std::string why; !Read_Efficiency_File(file, maxpts, lines, &why)) {
         status = -1;
         message = "ERROR opening the file " + file;
+        if (Tessera::file_kind(file) != Tessera::File_Kind::Missing) message += CR + why;
         return;
     }
     status = 0;

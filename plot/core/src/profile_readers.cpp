@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <span>
 #include <type_traits>
@@ -30,14 +29,13 @@ float Position_Shift_Opt(float x, float glb1, float glb8, float glb9, bool tof) 
     return tof ? glb1 : Position_Shift(x, glb1, glb8, glb9);
 }
 
-bool Read_Text_Lines(const std::string& file, std::vector<std::string>& lines) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
+bool Read_Text_Lines(const std::string& file, std::vector<std::string>& lines, std::string* why) {
+    std::string text, reason;
+    if (!Tessera::read_input_file(file, text, reason)) {
+        if (why) *why = std::move(reason);
+        return false;
     }
+    for (std::string& l : Tessera::text_lines(std::move(text))) lines.push_back(std::move(l));
     return true;
 }
 
@@ -772,8 +770,8 @@ void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Pro
         return;
     }
     Reader r;
-    if (std::filesystem::is_directory(name, ec) || !Read_Text_Lines(name, r.lines)) {
-        message = "Error open file";
+    if (std::string why; !Read_Text_Lines(name, r.lines, &why)) {
+        message = "Error open file" + std::string(1, CR) + why;
         return;
     }
     read_prf(name, r, pat, prof, status, message, path_sep, error_line);

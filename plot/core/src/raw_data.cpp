@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <charconv>
 
@@ -12,6 +11,7 @@
 #include "math/number_scanning.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "plot/file_writing.hpp"
 #include "plot/profile_ops.hpp"
 #include "plot/profile_store.hpp"
@@ -63,11 +63,10 @@ void Read_Raw_Data_File(Quintaro_State& s, const std::string& name, int n, bool&
     error = true;
     std::error_code ec;
     if (!std::filesystem::exists(name, ec)) return void(message = "ERROR 00: File not found");
-    std::ifstream in(name, std::ios::binary);
-    if (!in || std::filesystem::is_directory(name, ec)) return void(message = "Error open file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    Read_Raw_Data_Text(s, name, text.str(), n, error, message);
+    // A named pipe in the file's place would wait for a writer, /dev/zero never end: only a regular file is read.
+    std::string text, why;
+    if (!Tessera::read_input_file(name, text, why)) return void(message = "Error open file" + std::string(1, CR) + why);
+    Read_Raw_Data_Text(s, name, text, n, error, message);
 }
 
 void Read_Raw_Data_Text(Quintaro_State& s, const std::string& name, std::string_view text, int n, bool& error,

@@ -145,12 +145,11 @@ Control_Scan Scan_Control_Lines(const std::vector<std::string>& all) {
 }
 
 Control_Scan Scan_Control_File(const std::string& name) {
-    std::error_code ec;
-    std::ifstream in(name, std::ios::binary);
-    if (fs::is_directory(name, ec) || !in) {
+    // A named pipe in the file's place would wait for a writer: only a regular file is opened.
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(name, in, why)) {
         Control_Scan r;
-        r.error = "Cannot open control file " + name + ": " +
-                  (fs::is_directory(name, ec) ? std::string("it is a folder") : std::string(std::strerror(errno)));
+        r.error = "Cannot open control file " + name + ": " + why;
         return r;
     }
     // the head as the scan reads it: a long block of comments after the title cuts nothing

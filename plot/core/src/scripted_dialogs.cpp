@@ -1,8 +1,7 @@
 // The recording, queue-answered dialogs of the tests.
 #include "plot/scripted_dialogs.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "math/regular_file.hpp"
 
 namespace quintaro {
 
@@ -79,10 +78,10 @@ void Scripted_Dialogs::Install(Quintaro_State& s) {
     };
     d.numor_instrument = [this] { return instruments.empty() ? std::string() : take(instruments); };
     d.view_text_file = [this](std::string_view title, std::string_view file) {
-        std::ifstream in{std::string(file), std::ios::binary};
-        std::ostringstream text;
-        text << in.rdbuf();
-        viewed.push_back({std::string(title), text.str()});
+        // as the viewer window: a file that is no regular file is named, never read
+        std::string text, why;
+        if (!Tessera::read_input_file(file, text, why)) text = why;
+        viewed.push_back({std::string(title), std::move(text)});
     };
 }
 

@@ -9,6 +9,7 @@
 
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_openers.hpp"
@@ -34,8 +35,8 @@ bool is_folder(const std::string& p) {
 
 // The file's text, at most 1 MiB of it (these files hold a few lines); nullopt when it cannot be read.
 std::optional<std::string> file_text(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(file, in, why)) return std::nullopt;
     std::string text(1 << 20, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));

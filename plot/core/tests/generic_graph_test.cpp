@@ -7,6 +7,7 @@
 
 #include "plot/generic_graph.hpp"
 #include "plot/quintaro_state.hpp"
+#include "not_regular_files.hpp"
 #include "test_support.hpp"
 
 namespace quintaro {
@@ -341,6 +342,24 @@ TEST_F(Seq, OkWithoutAnXQuantityIsRefusedAndAReloadAfterAFailedReadingReadsAfres
     shown = 1;
     EXPECT_EQ(Read_SEQ_File(h, none, false, dialog, err), 0);
     EXPECT_FLOAT_EQ(h.y(1, 1), 30.0f);
+}
+
+// A folder, a named pipe or /dev/zero in a graph file's place: refused at once with the reason.
+TEST_F(Gdf, FilesThatAreNoRegularFilesAreRefusedUnread) {
+    testing::Scratch dir;
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "gdf");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        errors.clear();
+        EXPECT_EQ(Read_GDF_File(g, f.path, err), 1) << f.what;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "No lines could be read\n" + f.path + "\n" + f.reason());
+        Seq_Dialog none = [](Generic_Graph&, Seq_Dialog_Fields&) { return false; };
+        errors.clear();
+        EXPECT_EQ(Read_SEQ_File(g, f.path, true, none, err), 1) << f.what;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "No lines could be read\n" + f.path + "\n" + f.reason());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "plot/preferences.hpp"
 #include "plot/window_calls.hpp"
+#include "not_regular_files.hpp"
 #include "test_support.hpp"
 
 using namespace quintaro;
@@ -167,4 +168,19 @@ TEST(Preferences, Writer_Places_And_Failures) {
     Read_Preferences_File(dir.path("absent.set"), p, error, message);
     EXPECT_TRUE(error);
     EXPECT_EQ(message, "Unable to read setting file");
+}
+
+// A folder, a named pipe or /dev/zero in the settings file's place: refused at once with the reason.
+TEST(Preferences, Settings_File_That_Is_No_Regular_File) {
+    quintaro::testing::Scratch dir;
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "set");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        Preferences p;
+        bool error = false;
+        std::string message;
+        Read_Preferences_File(f.path, p, error, message);
+        EXPECT_TRUE(error) << f.what;
+        EXPECT_EQ(message, "Unable to read setting file" + std::string(1, CR) + f.reason());
+    }
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "plot/profile_readers.hpp"
+#include "not_regular_files.hpp"
+#include "test_support.hpp"
 
 using namespace quintaro;
 
@@ -63,4 +65,16 @@ TEST(Prf_Reader, Reads_The_Engines_Profile_With_Its_Reflections_And_Excluded_Reg
     EXPECT_EQ((*r.prof.ref_code)[0], (1 << 27) + (1 << 24) + 129 * 65536 + 128 * 256 + 129);
     EXPECT_FLOAT_EQ(r.pat.xmin, r.pat.x.front());
     EXPECT_FLOAT_EQ(r.pat.xmax, r.pat.x.back());
+}
+
+// A folder, a named pipe or /dev/zero in the profile file's place: refused at once with the reason.
+TEST(Prf_Reader, A_File_That_Is_No_Regular_File_Is_Refused_Unread) {
+    quintaro::testing::Scratch dir;
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "prf");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        const Read r(f.path);
+        EXPECT_NE(r.status, 0) << f.what;
+        EXPECT_EQ(r.message, "Error open file" + std::string(1, CR) + f.reason());
+    }
 }

@@ -10,6 +10,7 @@
 #include "plot/profile_files.hpp"
 #include "plot/profile_store.hpp"
 #include "plot/scripted_dialogs.hpp"
+#include "not_regular_files.hpp"
 #include "plot/window_calls.hpp"
 #include "plot/xspace.hpp"
 #include "test_support.hpp"
@@ -446,6 +447,19 @@ TEST_F(Files, FetchelOptionLineAndFile) {
     c.fetchel_directory = dir.path("no/such");
     EXPECT_FALSE(Write_Fetchel_File(s, c));
     EXPECT_EQ(d.errors().back(), "Unable to write the input file for Fetchel: " + dir.path("no/such") + "/fetchel.inp");
+}
+
+// A folder, a named pipe or /dev/zero in the buffer file's place: named with the reason, never read.
+TEST_F(Files, BufferFileThatIsNoRegularFile) {
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "buf");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        d.formats.push_back(9);
+        Load_Buffer_File(s, f.path);
+        ASSERT_FALSE(d.errors().empty()) << f.what;
+        EXPECT_EQ(d.errors().back(), "Unable to read buffer file " + f.path + CR + f.reason());
+        EXPECT_EQ(s.store.nperfiles(), 0);
+    }
 }
 
 } // namespace

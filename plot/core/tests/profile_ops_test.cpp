@@ -8,6 +8,7 @@
 #include "plot/profile_ops.hpp"
 #include "plot/profile_store.hpp"
 #include "plot/scripted_dialogs.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 #include "test_support.hpp"
 
@@ -386,6 +387,24 @@ TEST_F(Ops, Difference) {
     d.differences.push_back(std::pair{1, 2});
     Difference_Profiles(s, failed, message);
     EXPECT_FALSE(failed);
+}
+
+// A folder, a named pipe or /dev/zero in the efficiency file's place: refused at once with the reason,
+// the profiles as they were.
+TEST_F(Ops, EfficiencyFileThatIsNoRegularFile) {
+    testing::Scratch dir;
+    add({1, 2, 3, 4}, {10, 20, 30, 40}, "a.dat");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "eff");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        int status = 0;
+        std::string message;
+        Apply_Efficiency_File(s, f.path, status, message);
+        EXPECT_EQ(status, -1) << f.what;
+        EXPECT_EQ(message, "ERROR opening the file " + f.path + CR + f.reason());
+        EXPECT_EQ(s.store.nperfiles(), 1);
+        EXPECT_EQ(s.store[1].data.y, (std::vector<float>{10, 20, 30, 40}));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "plot/profile_store.hpp"
 #include "plot/raw_data.hpp"
 #include "plot/scripted_dialogs.hpp"
+#include "not_regular_files.hpp"
 #include "test_support.hpp"
 
 namespace quintaro {
@@ -134,7 +135,8 @@ TEST_F(Raw, RefusalsNameTheFileAndLeaveTheStore) {
     Open_Raw_Data_File(s, dir.path("none.rm1"));
     EXPECT_EQ(d.errors().back(), "ERROR 00: File not found");
     Open_Raw_Data_File(s, dir.dir.string());
-    EXPECT_EQ(d.errors().back(), "Error open file");
+    EXPECT_EQ(d.errors().back(), "Error open file" + std::string(1, CR) + "The file " + dir.dir.string() +
+                                     " is a folder, not a regular file");
     Open_Raw_Data_File(s, dir.path("a") + '\0' + "b.rm1" + '\0' + "c.rm1");
     EXPECT_EQ(d.errors().back(), "Trying to select more than one file!");
     // A store without room for every detector takes none.
@@ -142,6 +144,19 @@ TEST_F(Raw, RefusalsNameTheFileAndLeaveTheStore) {
     Open_Raw_Data_File(s, dir.write("full.rm1o", good));
     EXPECT_EQ(d.errors().back(), Store_Full_Message);
     EXPECT_EQ(s.store.nperfiles(), Max_Profiles - 10);
+}
+
+// A folder, a named pipe or /dev/zero in the raw file's place: refused at once with the reason, the
+// store as it was (the pipe would have waited for a writer, /dev/zero never ended).
+TEST_F(Raw, NoRegularFileIsRefusedUnread) {
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "rm1");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        Open_Raw_Data_File(s, f.path);
+        ASSERT_FALSE(d.errors().empty()) << f.what;
+        EXPECT_EQ(d.errors().back(), "Error open file" + std::string(1, CR) + f.reason());
+        EXPECT_EQ(s.store.nperfiles(), 0) << f.what;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "plot/refinement_runs.hpp"
 #include "plot/scripted_dialogs.hpp"
+#include "not_regular_files.hpp"
 #include "test_support.hpp"
 
 namespace quintaro {
@@ -217,6 +218,17 @@ TEST_F(Run, AnEarlierRunsProfileIsNotThisRunsResult) {
     sd.files.push_back(pcr);
     EXPECT_EQ(Run_Refinement_Program(s, stand_in()), 0); // rewritten by this run: loaded
     EXPECT_EQ(s.store.nperfiles(), 1);
+}
+
+// A folder, a named pipe or /dev/zero in the control file's place: named with the reason, never read.
+TEST(ControlScan, NoRegularFileIsRefusedUnread) {
+    testing::Scratch dir;
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "pcr");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places)
+        EXPECT_EQ(Scan_Control_File(f.path).error, "Cannot open control file " + f.path + ": " + f.reason());
+    EXPECT_EQ(Scan_Control_File(dir.path("none.pcr")).error,
+              "Cannot open control file " + dir.path("none.pcr") + ": The file " + dir.path("none.pcr") + " does not exist");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "plot/scripted_dialogs.hpp"
 #include "plot/startup.hpp"
 #include "plot/window_calls.hpp"
+#include "not_regular_files.hpp"
 #include "test_support.hpp"
 
 using namespace quintaro;
@@ -242,5 +243,31 @@ TEST(Start_Up, Returns_To_The_Last_Directory) {
         Init_Directories(s, env);
         EXPECT_EQ(std::filesystem::current_path(), before);
         EXPECT_EQ(s.config.start_message, "Directory not found: " + dir.path("gone"));
+    }
+}
+
+// A folder, a named pipe or /dev/zero in the place of a settings file under $HOME: the start goes on at
+// once as without the file (the pipe would have waited for a writer, /dev/zero never ended).
+TEST(Start_Up, Settings_Files_That_Are_No_Regular_Files) {
+    for (const char* name : {"tolvane.set", "quintaro.dir", "corvalin.dir"}) {
+        Scratch dir;
+        const auto before = std::filesystem::current_path();
+        std::filesystem::create_directories(dir.path("home/.zevra"));
+        auto env = [&](const char* v) -> std::optional<std::string> {
+            if (std::string(v) == "HOME") return dir.path("home");
+            return std::nullopt;
+        };
+        const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "x");
+        ASSERT_EQ(places.size(), 3u);
+        for (const auto& f : places) {
+            const std::string at = dir.path(std::string("home/.zevra/") + name);
+            std::filesystem::rename(f.path, at);
+            Quintaro_State s;
+            Init_Directories(s, env);
+            EXPECT_EQ(std::filesystem::current_path(), before) << name << " " << f.what;
+            EXPECT_EQ(s.config.last_directory, "") << name << " " << f.what;
+            EXPECT_EQ(s.config.last_code_file, "") << name << " " << f.what;
+            std::filesystem::remove(at);
+        }
     }
 }

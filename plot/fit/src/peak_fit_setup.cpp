@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "text_trim.hpp"
 
 namespace quintaro::fit {
@@ -191,16 +191,15 @@ bool Pik_Lines::Next_Raw_Line(std::string& line, int& line_no) {
 bool Read_PIK_File(const std::string& file_name, Peak_Fit_Session& session, Quintaro_State* state,
                    std::string& message) {
     message.clear();
-    std::ifstream f(file_name, std::ios::binary);
-    if (!f) {
+    // Only a regular file is read: a named pipe would wait for a writer, /dev/zero never end.
+    std::string text, why;
+    if (!Tessera::read_input_file(file_name, text, why)) {
         message = "ERROR opening the file: " + file_name;
+        if (Tessera::file_kind(file_name) != Tessera::File_Kind::Missing) message += std::string(1, CR) + " " + why;
         return false;
     }
     Pik_Lines in;
-    for (std::string l; std::getline(f, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        in.lines.push_back(l);
-    }
+    in.lines = Tessera::text_lines(std::move(text));
     Peak_Fit_Setup s = session.setup;
     std::string line;
     int ln = 0;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <ostream>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "math/number_scanning.hpp"
 #include "math/value_sigma.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "reflections/tof_shapes.hpp"
 #include "text_trim.hpp"
@@ -431,12 +431,16 @@ void write_dravel_final_parameters(const Peak_Fit_Session& se, int nused, const 
 // Rewrites <base>_pf.irf with the rows it held and the new ones; the count line equals the rows.
 bool write_irf(const std::string& name, const std::vector<std::string>& rows_new, std::string& message) {
     std::vector<std::string> rows;
-    {
-        std::ifstream in(name, std::ios::binary);
-        std::string l;
+    // The rows of an earlier fit are kept; a folder, a named pipe or a device in the file's place is
+    // named, never read (a pipe would wait for a writer) nor replaced.
+    if (Tessera::file_kind(name) != Tessera::File_Kind::Missing) {
+        std::string old, why;
+        if (!Tessera::read_input_file(name, old, why)) {
+            message = "Cannot write the resolution file " + name + std::string(1, CR) + why;
+            return false;
+        }
         int n = 0;
-        while (std::getline(in, l)) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
+        for (const std::string& l : Tessera::text_lines(std::move(old))) {
             if (++n <= 2) continue;
             if (!rtrim(l).empty()) rows.push_back(l);
         }

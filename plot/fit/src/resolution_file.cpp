@@ -1,10 +1,10 @@
 #include "plot/fit/resolution_file.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <string_view>
 
 #include "math/fixed_text.hpp"
+#include "math/regular_file.hpp"
 #include "reflections/resolution_file.hpp"
 
 namespace quintaro::fit {
@@ -13,16 +13,14 @@ int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::str
     d = Irf_Fit_Data{};
     message.clear();
     const std::string name = TSML_Resolution::Irf_File_Name(file_name);
-    std::ifstream f(name, std::ios::binary);
-    if (!f) {
+    // Only a regular file is read: a named pipe would wait for a writer, /dev/zero never end.
+    std::string text, why;
+    if (!Tessera::read_input_file(name, text, why)) {
         message = "Error when openning the IRF File: " + name;
+        if (Tessera::file_kind(name) != Tessera::File_Kind::Missing) message += "\r" + why; // the boxes break lines at CR
         return 1;
     }
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(f, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
-    }
+    const std::vector<std::string> lines = Tessera::text_lines(std::move(text));
     if (lines.empty()) {
         message = "Error reading IRF File: " + name;
         return 1;

@@ -12,6 +12,7 @@
 
 #include "plot/fit/peak_fits.hpp"
 #include "current_dir.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 
 using namespace quintaro;
@@ -247,6 +248,38 @@ TEST(DravelFit, ResultFilesOfTwoFits) {
     EXPECT_EQ(se.peak_curves.size(), 2u);
     // A second constant-wavelength fit with the same range replaces its peak file.
     EXPECT_TRUE(std::filesystem::exists(dir.file("a-0201-0215.pik")));
+}
+
+// The resolution file keeps the rows of earlier fits: a folder, a named pipe or /dev/zero in its place
+// is named with the reason, never read nor replaced, and the fit is still done.
+TEST(DravelFit, NoRegularFileInTheResolutionFilesPlace) {
+    Test_Support::Scratch_Dir dir("plot_fit_irf_place");
+    Cwd cwd(dir.path());
+    const Diffraction_Pattern pat0 = read_xy(TESSERA_TEST_DATA "/pbso4_20deg.xy");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "x");
+    ASSERT_EQ(places.size(), 3u);
+    for (const char* base : {"dir", "pipe", "zero"}) {
+        const std::string irf = dir.file(std::string(base) + "_pf.irf");
+        std::filesystem::rename(dir.file(std::string(base) + ".x"), irf);
+        Diffraction_Pattern pat = pat0;
+        Peak_Fit_Session se;
+        se.setup = pbso4_setup();
+        se.setup.Write_Irf = true;
+        se.setup.Jobt = 0;
+        se.setup.Glb_Flag[4] = 0;
+        Build_CW_Parameters(se.setup, se.vector);
+        Fit_Io io;
+        std::vector<std::string> errors;
+        io.error_message = [&](std::string_view t) { errors.emplace_back(t); };
+        ASSERT_EQ(Dravel_Main(se, dir.file(std::string(base) + ".dat"), pat, nullptr, io), 0) << base;
+        const auto& f = places[std::string(base) == "dir" ? 0 : std::string(base) == "pipe" ? 1 : 2];
+        const std::string reason = "The file " + irf + " is " + f.what + ", not a regular file";
+        ASSERT_EQ(errors.size(), 1u) << base;
+        EXPECT_EQ(errors[0], "Cannot write the resolution file " + irf + "\r" + reason);
+        EXPECT_TRUE(se.irf_file.empty());
+        EXPECT_NE(std::filesystem::symlink_status(irf).type(), std::filesystem::file_type::regular) << base;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(base) + "_pf.out"))) << base;
+    }
 }
 
 TEST(DravelFit, RefusesWithoutBackgroundLine) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "plot/fit/peak_fit_setup.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 
 using namespace quintaro;
@@ -212,4 +213,21 @@ TEST(PeakFile, ConditionsReadAsWritten) {
     EXPECT_FLOAT_EQ(se.setup.Ang_fin, 80.0f);
     EXPECT_EQ(se.setup.Peak[1].Use, 1);
     EXPECT_EQ(se.setup.Peak[1].Flags[3], 1);
+}
+
+// A folder, a named pipe or /dev/zero in the peak file's place: refused at once with the reason, the
+// set-up as it was (the pipe would have waited for a writer, /dev/zero never ended).
+TEST(PeakFile, NoRegularFileIsRefusedUnread) {
+    Test_Support::Scratch_Dir dir("plot_fit_pik_kinds");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "pik");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        Peak_Fit_Session se;
+        se.setup.Title = "kept";
+        std::string msg;
+        EXPECT_FALSE(Read_PIK_File(f.path, se, nullptr, msg)) << f.what;
+        EXPECT_EQ(msg, "ERROR opening the file: " + f.path + "\r " + f.reason());
+        EXPECT_EQ(se.setup.Title, "kept");
+        EXPECT_FALSE(se.Pik_Loaded);
+    }
 }

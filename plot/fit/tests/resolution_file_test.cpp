@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "plot/fit/resolution_file.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 
 using namespace quintaro::fit;
@@ -123,4 +124,19 @@ TEST(ResolutionFile, Refusals) {
     EXPECT_EQ(msg, "Error reading IRF File: " + dir.file("e.irf"));
     EXPECT_EQ(Read_Resolution_File(write(dir, "o.irf", "only a title\n"), d, msg), 0);
     EXPECT_EQ(d.wave_given + d.table6_given + d.jobt_given, 0);
+}
+
+// A folder, a named pipe or /dev/zero in the resolution file's place: refused at once with the reason.
+TEST(ResolutionFile, NoRegularFileIsRefusedUnread) {
+    Test_Support::Scratch_Dir dir("plot_fit_irf_kinds");
+    const auto places = Test_Support::Make_Not_Regular_Files(dir.path(), "irf");
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& f : places) {
+        Irf_Fit_Data d;
+        d.ireso = 9;
+        std::string msg;
+        EXPECT_EQ(Read_Resolution_File(f.path, d, msg), 1) << f.what;
+        EXPECT_EQ(msg, "Error when openning the IRF File: " + f.path + "\r" + f.reason());
+        EXPECT_EQ(d.ireso, 0);
+    }
 }

@@ -29,6 +29,8 @@ gk_failing_script(blocked_by_modal gk_demo_core "4: FAIL: dialog 102 is blocked 
 gk_failing_script(chooser_never_came gk_demo_forms "2: FAIL: no chooser came for this answer")
 gk_failing_script(type_read_only gk_script_target "4: FAIL: control 1002 of dialog 101 takes no typing")
 gk_failing_script(stall gk_script_target "2: FAIL: the program did not wait again within 1" ENV GK_STEP_TIMEOUT=1)
+gk_failing_script(file_is_device gk_demo_core
+                  "2: FAIL: file /dev/zero cannot be read: The file /dev/zero is a device, not a regular file")
 # A log the player cannot write fails the run with the reason, never goes silent.
 gk_script_test(NAME gk_script_fails_log_unwritable PROGRAM gk_script_target SCRIPT ${_s}/target_pointer.gks LOG /dev/full
                EXPECT_FAIL "gk: cannot write the script log /dev/full: No space left on device")

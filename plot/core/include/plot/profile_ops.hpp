@@ -45,7 +45,8 @@ void Apply_Smoothing(Quintaro_State& s, bool fourier, const Smoothing_Choice& ch
 struct Efficiency_Line { int index = 0; float offset = 0, efficiency = 1; };
 // Reads the lines of an efficiency file up to the first line that does not read, at most max_lines.
 // False when the file cannot be opened.
-bool Read_Efficiency_File(const std::string& file, int max_lines, std::vector<Efficiency_Line>& lines);
+bool Read_Efficiency_File(const std::string& file, int max_lines, std::vector<Efficiency_Line>& lines,
+                          std::string* why = nullptr);
 // The same over text; the reading stops at the first unreadable line.
 std::vector<Efficiency_Line> Parse_Efficiency_Text(std::string_view text, int max_lines);
 // The file layout (I5, 2F14.5) of one line.

@@ -21,8 +21,9 @@ void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Pro
 void Read_Prf_Text(std::string_view filename, std::string_view text, Diffraction_Pattern& pat, Plot_Profile_Type& prof,
                    int& status, std::string& message, char path_sep = '/', int* error_line = nullptr);
 
-// Every line of a file, a final carriage return dropped from each; false when it cannot be opened.
-bool Read_Text_Lines(const std::string& file, std::vector<std::string>& lines);
+// Every line of a regular file appended to lines, in the forms text_lines reads; false, with the reason in
+// why, for a file that does not exist, cannot be read or is no regular file (a folder, a named pipe, a device).
+bool Read_Text_Lines(const std::string& file, std::vector<std::string>& lines, std::string* why = nullptr);
 
 // The shift glb1 + glb8 cos(x/2) + glb9 sin(x/2) (degrees, single precision); with tof, glb1 alone.
 float Position_Shift(float x, float glb1, float glb8, float glb9);
