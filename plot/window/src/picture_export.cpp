@@ -11,6 +11,7 @@
 #include "gk/hardcopy.hpp"
 #include "gk/os.hpp"
 #include "math/file_names.hpp"
+#include "math/regular_file.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/preferences.hpp"
@@ -49,8 +50,12 @@ int Export_Profile_Picture(int argc, char** argv, const std::string& picture_nam
         err << "quintaro: " << picture_named << ": the picture's name must end in .png, .jpg, .bmp, .svg, .ps or .pdf\n";
         return 1;
     }
-    if (!std::filesystem::is_regular_file(profile, ec)) {
-        err << "quintaro: " << profile_named << ": no such profile file\n";
+    if (const std::string why = Tessera::input_file_problem(profile); !why.empty()) {
+        // a missing file in the usage's words; a folder, a pipe or a device named as what it is
+        if (Tessera::file_kind(profile) == Tessera::File_Kind::Missing)
+            err << "quintaro: " << profile_named << ": no such profile file\n";
+        else
+            err << "quintaro: " << why << '\n';
         return 1;
     }
     std::string ext = std::filesystem::path(profile).extension().string();

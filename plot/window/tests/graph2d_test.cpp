@@ -358,7 +358,9 @@ TEST(ProfilePicture, ExportDrawsPointsTicksAndDifferenceOfTheProfile) {
     const Case cases[] = {{(dir / "a.txt").string(), prf, "a.txt"},
                           {(dir / "b.png").string(), (dir / "none.prf").string(), "none.prf"},
                           {(dir / "c.png").string(), text.string(), ""},
-                          {(dir / "d.png").string(), pattern.string(), "--export takes a refinement profile, a .prf file"}};
+                          {(dir / "d.png").string(), pattern.string(), "--export takes a refinement profile, a .prf file"},
+                          {(dir / "e.png").string(), dir.string(), "is a folder, not a regular file"},
+                          {(dir / "f.png").string(), "/dev/zero", "The file /dev/zero is a device, not a regular file"}};
     for (const auto& c : cases) {
         std::ostringstream e;
         EXPECT_EQ(Export_Profile_Picture(1, argv, c.picture, c.profile, e), 1) << c.picture;
