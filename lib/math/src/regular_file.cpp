@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,9 +108,19 @@ bool open_input_file(std::string_view path, std::ifstream& in, std::string& why)
         in.setstate(std::ios::failbit);
         return false;
     }
-    in.open(std::string(path), std::ios::binary);
-    if (!in) {
-        why = "The file " + std::string(path) + " cannot be opened";
+    // The file checked is the file read: a non-blocking open is checked on its descriptor and the stream
+    // opens that descriptor again, so a named pipe put in the file's place after the check cannot hold it.
+    std::FILE* f = open_regular_file(path);
+    if (f) {
+        const std::string self = "/proc/self/fd/" + std::to_string(::fileno(f));
+        struct stat st {};
+        in.open(::stat(self.c_str(), &st) == 0 ? self : std::string(path), std::ios::binary);
+        std::fclose(f);
+    }
+    if (!f || !in) {
+        in.setstate(std::ios::failbit);
+        why = input_file_problem(path);
+        if (why.empty()) why = "The file " + std::string(path) + " cannot be opened";
         return false;
     }
     return true;

@@ -86,6 +86,11 @@ TEST(RegularFile, CheckedInputOpenAndTextForms) {
     EXPECT_TRUE(open_input_file(file, in, why));
     EXPECT_TRUE(why.empty());
     EXPECT_TRUE(in.is_open());
+    // the stream holds the file's own bytes (it reopens the descriptor that was checked)
+    const std::string streamed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(read_input_file(file, text, why));
+    EXPECT_EQ(streamed, text);
+    EXPECT_FALSE(streamed.empty());
     struct Case {
         std::string path, reason;
     } cases[] = {
