@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -14,6 +13,7 @@
 #include "math/messages.hpp"
 #include "math/text_basics.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "kovalent/instructions.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
@@ -355,10 +355,10 @@ std::string Settings_File_Name() {
 }
 
 std::string Read_Vesta_Path(const std::string& settings_file) {
-    std::ifstream in(settings_file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    // a folder, a named pipe or a device in the file's place names no viewer, and is never waited on
+    std::string text, why;
+    if (!Tessera::read_input_file(settings_file, text, why)) return {};
+    for (std::string line : Tessera::text_lines(std::move(text))) {
         line = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 150)));
         if (line.empty() || line[0] == '!') continue;
         if (line.rfind("VESTA", 0) != 0) continue;

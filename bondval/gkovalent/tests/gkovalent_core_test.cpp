@@ -8,6 +8,7 @@
 #include "file_text.hpp"
 #include "gkovalent/input_model.hpp"
 #include "kovalent/instructions.hpp"
+#include "no_regular_file.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -55,6 +56,11 @@ TEST(gKovalent_Names, VestaKeyOfTheSettingsFile) {
         EXPECT_EQ(Read_Vesta_Path("tolvane.set"), c.path) << c.text;
     }
     EXPECT_EQ(Read_Vesta_Path("missing.set"), "");
+    // a folder, a named pipe or /dev/zero in the settings file's place names no viewer, and at once
+    for (const auto& k : Test_Support::No_Regular_Files) {
+        ASSERT_TRUE(Test_Support::Put_In_Place("tolvane.set", k)) << k.kind;
+        EXPECT_EQ(Read_Vesta_Path("tolvane.set"), "") << k.kind;
+    }
     Run_State r;
     r.Vesta_Path = "\"/opt/my vesta/VESTA\"";
     r.Input_Code = "job";

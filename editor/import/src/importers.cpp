@@ -6,11 +6,11 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 #include "orvex/job_names.hpp"
 #include "refine/codes/reset.hpp"
 #include "refine/state/run_context.hpp"
@@ -56,20 +56,32 @@ Import_Result reader_failure(const std::string& file) {
     return fail("The file " + at_line(file, sf::Err_Structfile_Place.Line) + " cannot be imported: " + m);
 }
 
-bool read_lines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
+// The lines of the file; false, with why the library's reason where a file is there and cannot be read
+// (a folder, a named pipe or a device in its place) and empty for a missing or an empty file.
+bool read_lines(const std::string& path, std::vector<std::string>& lines, std::string& why) {
+    std::string text;
+    if (!Tessera::read_input_file(path, text, why)) {
+        if (Tessera::file_kind(path) == Tessera::File_Kind::Missing) why.clear();
+        return false;
     }
+    why.clear();
+    lines = Tessera::text_lines(std::move(text));
     return !lines.empty();
+}
+
+Import_Result not_read(const std::string& path, const std::string& why) {
+    return fail("No lines could be read (" + path + ")" + (why.empty() ? "" : ": " + why));
 }
 
 bool exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+// What stands in the place of a required file that is no regular file, after ": "; empty otherwise.
+std::string in_its_place(const std::string& path) {
+    const std::string why = Tessera::not_regular_message(path);
+    return why.empty() ? why : ": " + why;
 }
 
 void set_title(refine::Engine_State& st, const std::string& title, bool phase_name) {
@@ -349,24 +361,28 @@ Import_Result Import_Shelx_File(const std::string& job) {
     if (job.empty()) return fail("");
     std::string path = job + ".ins";
     if (!exists(path)) path = job + ".res";
-    if (!exists(path)) return fail("The required input file wasn't found (" + job + ".ins or " + job + ".res)");
+    if (!exists(path)) {
+        std::string why = in_its_place(job + ".ins");
+        if (why.empty()) why = in_its_place(path);
+        return fail("The required input file wasn't found (" + job + ".ins or " + job + ".res)" + why);
+    }
     std::vector<std::string> lines;
-    if (!read_lines(path, lines)) return fail("No lines could be read (" + path + ")");
+    if (std::string why; !read_lines(path, lines, why)) return not_read(path, why);
     return Import_Shelx_Lines(lines, path);
 }
 
 Import_Result Import_Cif_File(const std::string& job) {
     if (job.empty()) return fail("");
     const std::string path = job + ".cif";
-    if (!exists(path)) return fail("The required input file wasn't found (" + path + ")");
+    if (!exists(path)) return fail("The required input file wasn't found (" + path + ")" + in_its_place(path));
     std::vector<std::string> lines;
-    if (!read_lines(path, lines)) return fail("No lines could be read (" + path + ")");
+    if (std::string why; !read_lines(path, lines, why)) return not_read(path, why);
     return Import_Cif_Lines(lines, path);
 }
 
 Import_Result Import_Text_File(const std::string& path) {
     std::vector<std::string> lines;
-    if (!read_lines(path, lines)) return fail("No lines could be read (" + path + ")");
+    if (std::string why; !read_lines(path, lines, why)) return not_read(path, why);
     return Import_Text_Lines(lines, path);
 }
 

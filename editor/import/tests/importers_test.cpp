@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvex/importers.hpp"
+#include "no_regular_file.hpp"
 #include "scratch_dir.hpp"
 
 using namespace orvex;
@@ -347,4 +348,30 @@ TEST(Structure_Importers, Cif_With_A_Global_Block_First_Imports_The_Structure_Bl
         EXPECT_NEAR(st.At.Atom_Par(i, 4), Eight_Pi2 * s.u, 1e-5f);
         EXPECT_NEAR(st.At.Atom_Par(i, 5), s.occ, 1e-6f);
     }
+}
+
+// A folder, a named pipe or /dev/zero where the structure file should be is named as what it is, and
+// never read: the pipe would hold the editor and /dev/zero never end.
+TEST(Structure_Importers, No_Regular_File_In_The_Place_Of_A_Structure_File) {
+    Test_Support::Scratch_Dir d("orvex_import_odd");
+    for (const auto& c : Test_Support::No_Regular_Files) {
+        ASSERT_TRUE(Test_Support::Put_In_Place(d.file("job.cif"), c)) << c.kind;
+        Import_Result r = Import_Cif_File(d.file("job"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "The required input file wasn't found (" + d.file("job.cif") + "): " +
+                                 Test_Support::Reason_For(d.file("job.cif"), c));
+
+        ASSERT_TRUE(Test_Support::Put_In_Place(d.file("job.ins"), c)) << c.kind;
+        r = Import_Shelx_File(d.file("job"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find(Test_Support::Reason_For(d.file("job.ins"), c)), std::string::npos) << r.message;
+
+        ASSERT_TRUE(Test_Support::Put_In_Place(d.file("job.txt"), c)) << c.kind;
+        r = Import_Text_File(d.file("job.txt"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "No lines could be read (" + d.file("job.txt") + "): " +
+                                 Test_Support::Reason_For(d.file("job.txt"), c));
+    }
+    // a missing file keeps its words alone
+    EXPECT_EQ(Import_Text_File(d.file("none.txt")).message, "No lines could be read (" + d.file("none.txt") + ")");
 }

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "refine/state/array_allocation.hpp"
 #include "math/number_scanning.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 
 namespace orvex {
 
@@ -69,9 +68,12 @@ std::string reader_message(const refine::Control_File_Status& read) {
 // The agreement the last run wrote into the phase comments ("!  Data for PHASE number:   1  ==> Current
 // R_Bragg for Pattern#  1:     5.20"), which the reader skips: a save writes it back as it was.
 void keep_r_bragg_comments(refine::Engine_State& st, const std::string& path) {
-    std::ifstream in(path);
+    // the file was just read as a regular file; the checked read keeps a pipe put in its place since then
+    // from holding the editor
+    std::string text, why;
+    if (!Tessera::read_input_file(path, text, why)) return;
     const std::string phase_key = "Data for PHASE number:", pattern_key = "Current R_Bragg for Pattern#";
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : Tessera::text_lines(std::move(text))) {
         if (line.empty() || line[0] != '!') continue;
         const auto a = line.find(phase_key), b = line.find(pattern_key);
         if (a == std::string::npos || b == std::string::npos) continue;
@@ -189,10 +191,8 @@ namespace {
 
 // The whole of a file (ok false: it could not be read).
 std::string file_bytes(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    ok = in && !in.bad();
+    std::string text, why;
+    ok = Tessera::read_input_file(path, text, why);
     return text;
 }
 

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "math/file_names.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 
 namespace orvex {
 
@@ -127,13 +127,14 @@ Editor_Settings Read_Settings_File(std::string_view corvalin, std::string_view h
     Editor_Settings s;
     s.install_folder = trim(corvalin).empty() ? std::string(share_folder) : trim(corvalin);
     const std::string path = Settings_Path(s, home);
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        Read_Settings_Text(text.str(), s);
+    if (std::string text, why; Tessera::read_input_file(path, text, why)) {
+        Read_Settings_Text(text, s);
     } else {
         s.refinement_program = Default_Refinement_Program(s.os_family);
+        // no file is the first start; a folder, a named pipe or a device in its place is said, and the
+        // editor starts with the defaults instead of waiting on it
+        if (Tessera::file_kind(path) != Tessera::File_Kind::Missing)
+            s.warnings.push_back("The settings file " + path + " was not read: " + why);
     }
     const std::string sep(1, s.separator);
     s.help_folder = s.install_folder.empty() ? std::string() : s.install_folder + sep + "orvex_htman" + sep;

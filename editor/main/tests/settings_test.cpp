@@ -8,7 +8,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "no_regular_file.hpp"
 #include "orvex/settings.hpp"
+#include "scratch_dir.hpp"
 
 using namespace orvex;
 namespace fs = std::filesystem;
@@ -125,4 +127,21 @@ TEST(Settings, FileRoundTrip) {
     // A home that cannot hold the folder: a message, nothing else.
     EXPECT_NE(Write_Settings_File(s, "/proc/no-such-home", "/w"), "");
     fs::remove_all(home);
+}
+
+// A folder, a named pipe or /dev/zero where $HOME/.zevra/orvex.set should be: the editor starts with
+// the defaults and says what stood there, instead of waiting on the pipe or reading /dev/zero for ever.
+TEST(Settings, NoRegularSettingsFileGivesTheDefaultsAndSaysSo) {
+    Test_Support::Scratch_Dir home("orvex_home_odd");
+    const std::string set = home.file(".zevra/orvex.set");
+    fs::create_directories(home.path() / ".zevra");
+    for (const auto& c : Test_Support::No_Regular_Files) {
+        ASSERT_TRUE(Test_Support::Put_In_Place(set, c)) << c.kind;
+        const Editor_Settings s = Read_Settings_File("", home.path().string(), "/opt/share/orvex");
+        EXPECT_EQ(s.refinement_program, "crvk") << c.kind;
+        EXPECT_EQ(s.warnings, std::vector<std::string>{"The settings file " + set + " was not read: " +
+                                                       Test_Support::Reason_For(set, c)});
+    }
+    fs::remove_all(set);
+    EXPECT_TRUE(Read_Settings_File("", home.path().string(), "/opt/share/orvex").warnings.empty());
 }

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "math/number_fields.hpp"
+#include "math/regular_file.hpp"
 
 namespace orvex {
 
@@ -66,15 +66,15 @@ Bgr_Import Parse_Background_File(std::string_view text, const std::string& name)
 }
 
 Bgr_Import Read_Background_File(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
+    std::string text, why;
+    if (path.empty() || !Tessera::read_input_file(path, text, why)) {
         Bgr_Import imp;
         imp.message = "The background file " + path + " cannot be opened";
+        // a folder, a named pipe or a device in its place is named as what it is
+        if (Tessera::file_kind(path) != Tessera::File_Kind::Missing) imp.message += ": " + why;
         return imp;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return Parse_Background_File(s.str(), path);
+    return Parse_Background_File(text, path);
 }
 
 } // namespace orvex

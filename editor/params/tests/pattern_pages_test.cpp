@@ -7,6 +7,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "no_regular_file.hpp"
+#include "scratch_dir.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/pattern_pages.hpp"
 #include "refine/output/pattern_files.hpp"
@@ -185,6 +187,18 @@ TEST(Background_File, SkipRulesAndLimits) {
     const Bgr_Import missing = Read_Background_File("/nonexistent/none.bgr");
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.message.find("/nonexistent/none.bgr"), std::string::npos);
+}
+
+// A folder, a named pipe or /dev/zero picked as the background file is named as what it is, not read.
+TEST(Background_File, NoRegularFileIsNamedNotRead) {
+    Test_Support::Scratch_Dir d("orvex_bgr_odd");
+    const std::string bgr = d.file("points.bgr");
+    for (const auto& c : Test_Support::No_Regular_Files) {
+        ASSERT_TRUE(Test_Support::Put_In_Place(bgr, c)) << c.kind;
+        const Bgr_Import imp = Read_Background_File(bgr);
+        EXPECT_FALSE(imp.ok);
+        EXPECT_EQ(imp.message, "The background file " + bgr + " cannot be opened: " + Test_Support::Reason_For(bgr, c));
+    }
 }
 
 TEST(Background_File, ImportReachesTheModelOnlyOnOk) {

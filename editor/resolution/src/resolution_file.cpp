@@ -12,6 +12,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/number_fields.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/resolution_resources.hpp"
@@ -215,10 +216,14 @@ Irf_Result Write_Resolution_File(const Irf_Form& f, const std::string& name) {
 }
 
 int Read_Irf_Ireso(const std::string& path, std::string* message) {
-    std::ifstream in(path, std::ios::binary);
-    std::string l;
-    if (!in || !std::getline(in, l)) {
-        if (message) *message = "The resolution file " + path + " cannot be read";
+    std::ifstream in;
+    std::string l, problem;
+    if (!Tessera::open_input_file(path, in, problem) || !std::getline(in, l)) {
+        if (message) {
+            *message = "The resolution file " + path + " cannot be read";
+            // a folder, a named pipe or a device in its place is named as what it is
+            if (Tessera::file_kind(path) != Tessera::File_Kind::Missing && !problem.empty()) *message += ": " + problem;
+        }
         return 0;
     }
     if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -319,11 +324,13 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
 
 Irf_Result Load_Resolution_File(const std::string& name, int ireso, Irf_Form& f) {
     const std::string path = name + ".irf";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {false, "The resolution file " + path + " cannot be opened"};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return Parse_Resolution_Text(s.str(), path, ireso, f);
+    std::string text, why;
+    if (!Tessera::read_input_file(path, text, why)) {
+        std::string m = "The resolution file " + path + " cannot be opened";
+        if (Tessera::file_kind(path) != Tessera::File_Kind::Missing) m += ": " + why;
+        return {false, m};
+    }
+    return Parse_Resolution_Text(text, path, ireso, f);
 }
 
 } // namespace orvex

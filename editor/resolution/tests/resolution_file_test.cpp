@@ -12,6 +12,7 @@
 #include "orvex/job_files.hpp"
 #include "orvex/resolution_file.hpp"
 #include "refine/data/irf_file.hpp"
+#include "no_regular_file.hpp"
 #include "scratch_dir.hpp"
 
 using namespace orvex;
@@ -339,6 +340,24 @@ TEST(Resolution_File, Loader_Reads_Keywords_In_Any_Case_And_Refuses_Overruns) {
         else EXPECT_NE(why.find(refusal), std::string::npos) << title << ": " << why;
     }
     std::filesystem::remove(dir + "bad.irf");
+}
+
+// A folder, a named pipe or /dev/zero in the resolution file's place: its kind is not looked for in it
+// and the loader reads nothing, each naming what stands there.
+TEST(Resolution_File, No_Regular_File_Is_Named_Not_Read) {
+    Test_Support::Scratch_Dir d("orvex_irf_odd");
+    const std::string irf = d.file("job.irf");
+    for (const auto& c : Test_Support::No_Regular_Files) {
+        ASSERT_TRUE(Test_Support::Put_In_Place(irf, c)) << c.kind;
+        const std::string reason = Test_Support::Reason_For(irf, c);
+        std::string m;
+        EXPECT_EQ(Read_Irf_Ireso(irf, &m), 0);
+        EXPECT_EQ(m, "The resolution file " + irf + " cannot be read: " + reason);
+        Irf_Form f;
+        const Irf_Result r = Load_Resolution_File(d.file("job"), 1, f);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "The resolution file " + irf + " cannot be opened: " + reason);
+    }
 }
 
 TEST(Resolution_File, Unwritable_File_Keeps_The_Old_One) {

@@ -1,12 +1,9 @@
 // Disk and in-memory file access for the readers, and the path helpers they resolve data files with.
 #include "orbika/file_access.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "math/regular_file.hpp"
 #include "orbika/records.hpp"
 
 namespace Orbika {
@@ -49,27 +46,14 @@ File_Access Disk_Files() {
     File_Access f;
     f.read = [](const std::string& path) {
         File_Read r;
-        std::error_code ec;
-        const std::filesystem::path p(path);
-        if (path.empty() || !std::filesystem::exists(p, ec)) return r;
-        r.state = File_Read::State::Unreadable;
-        if (std::filesystem::is_directory(p, ec)) {
-            r.why = "it is a folder";
-            return r;
-        }
-        std::ifstream in(p, std::ios::binary);
-        if (!in) {
-            r.why = std::strerror(errno);
-            return r;
-        }
-        std::ostringstream buf;
-        buf << in.rdbuf();
-        if (in.bad()) {
-            r.why = std::strerror(errno);
+        if (Tessera::file_kind(path) == Tessera::File_Kind::Missing) return r;
+        std::string text;
+        if (!Tessera::read_input_file(path, text, r.why)) {
+            r.state = File_Read::State::Unreadable;
             return r;
         }
         r.state = File_Read::State::Ok;
-        r.lines = Split_Lines(buf.str());
+        r.lines = Split_Lines(text);
         return r;
     };
     return f;

@@ -3,11 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "math/file_names.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 
 namespace Orbika {
 
@@ -75,9 +74,9 @@ void Load_Settings_Orbika(Settings_State& st, const Directory_Services& dirs) {
     st.path_buffer = settings_path(st, dirs, nullptr);
     st.start_dir = dirs.current ? dirs.current() : std::string();
     if (st.path_buffer.empty()) return;
-    std::ifstream in(st.path_buffer, std::ios::binary);
-    if (!in) return;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // a folder, a named pipe or a device in the file's place is no settings: the start goes on without
+    std::string text, why;
+    if (!Tessera::read_input_file(st.path_buffer, text, why)) return;
     // the last working folder by the rule of every window program's settings file
     const std::string d = TSML_Text_Tools::Last_Folder_Of(text);
     if (d.empty()) return;

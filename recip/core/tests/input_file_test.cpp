@@ -9,6 +9,7 @@
 
 #include "maps/detector_geometry.hpp"
 #include "math/text_basics.hpp"
+#include "no_regular_file.hpp"
 #include "orbika/input_file.hpp"
 
 using namespace Orbika;
@@ -360,8 +361,31 @@ TEST(InputFile, OnDiskRelativeNamesAndUnreadableFiles) {
     EXPECT_EQ(in.refl_obs.Count, 1);
     const Orbika_Status b = Read_Input_File((dir / "bad.tsl").string(), in, out);
     EXPECT_FALSE(b.ok);
-    EXPECT_EQ(b.message, "The file sub cannot be read: it is a folder");
+    EXPECT_EQ(b.message, "The file sub cannot be read: The file " + (dir / "sub").string() +
+                             " is a folder, not a regular file");
     EXPECT_FALSE(Read_Input_File((dir / "none.tsl").string(), in, out).ok);
+    fs::remove_all(dir);
+}
+
+// A folder, a named pipe or /dev/zero named as the input file or as its reflection file is refused
+// with what it is: the pipe would hold the program and /dev/zero never end.
+TEST(InputFile, NoRegularFileIsNamedNotRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("orbika_odd_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.tsl") << structure << "HKLFIL d.hkl\n";
+    for (const auto& c : Test_Support::No_Regular_Files) {
+        for (const std::string name : {"d.hkl", "odd.tsl"}) {
+            ASSERT_TRUE(Test_Support::Put_In_Place(dir / name, c)) << c.kind;
+            Orbika_Input in;
+            std::ostringstream out;
+            const std::string read = (dir / (name == "d.hkl" ? "in.tsl" : name)).string();
+            const Orbika_Status s = Read_Input_File(read, in, out);
+            EXPECT_FALSE(s.ok) << name << " " << c.kind;
+            EXPECT_NE(s.message.find(Test_Support::Reason_For((dir / name).string(), c)), std::string::npos)
+                << s.message;
+        }
+    }
     fs::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "no_regular_file.hpp"
 #include "orbika/settings_file.hpp"
 
 using namespace Orbika;
@@ -100,6 +101,23 @@ TEST(SettingsFile, LinesRead) {
         Load_Settings_Orbika(st, fake.services());
         EXPECT_EQ(st.last_dir, c.dir) << c.text;
         EXPECT_EQ(fake.changes, c.dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.dir}) << c.text;
+    }
+}
+
+// A folder, a named pipe or /dev/zero where orbika.set should be holds no last folder: the start goes
+// on where it is, without waiting on the pipe or reading /dev/zero for ever.
+TEST(SettingsFile, NoRegularFileIsNoSettings) {
+    Temp_Home home;
+    fs::create_directories(home.dir / ".zevra");
+    for (const auto& c : Test_Support::No_Regular_Files) {
+        ASSERT_TRUE(Test_Support::Put_In_Place(home.dir / ".zevra" / "orbika.set", c)) << c.kind;
+        Fake_Dirs fake;
+        fake.home = home.dir.string();
+        Settings_State st;
+        Load_Settings_Orbika(st, fake.services());
+        EXPECT_EQ(st.last_dir, "") << c.kind;
+        EXPECT_TRUE(fake.changes.empty()) << c.kind;
+        EXPECT_EQ(st.start_dir, "/start") << c.kind;
     }
 }
 

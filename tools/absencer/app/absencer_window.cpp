@@ -19,6 +19,7 @@
 #include "math/fortran_format.hpp"
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "resources.hpp"
 #include "structfiles/read_structure_file.hpp"
@@ -186,8 +187,12 @@ struct Program {
             s.Job_Code = TSML_Text_Tools::Job_Name_Of(s.Reflection_File);
             gk::put_string(Fld_Code, s.Job_Code);
         }
-        std::ifstream in(p);
-        if (!in) return;
+        std::ifstream in;
+        if (std::string why; !Tessera::open_input_file(p, in, why)) {
+            // a folder, a named pipe or a device picked is named as what it is, never read
+            gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "absencer");
+            return;
+        }
         if (s.Cif) {
             s.Powder = false;
             gk::put_selection(Cmb_Format, 3);

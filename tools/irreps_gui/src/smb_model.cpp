@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -15,6 +14,7 @@
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "pir_blocks.hpp"
 
@@ -328,14 +328,13 @@ bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& mes
         messages.Error("File not exists");
         return false;
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-        messages.Error("The file " + name + " cannot be opened");
+    std::string text, why;
+    if (!Tessera::read_input_file(name, text, why)) {
+        // a folder, a named pipe or a device in its place is named as what it is
+        messages.Error("The file " + name + " cannot be opened: " + why);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Read_Smb_Text(s, text.str(), name, messages);
+    return Read_Smb_Text(s, text, name, messages);
 }
 
 std::vector<std::string> Smb_File_Lines(const Input_State& s, Run_State& run, const Message_Sink& messages) {

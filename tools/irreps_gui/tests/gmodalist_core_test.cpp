@@ -8,6 +8,7 @@
 #include "file_text.hpp"
 #include "gmodalist/smb_model.hpp"
 #include "run_program.hpp"
+#include "no_regular_file.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -215,6 +216,16 @@ TEST(gModalist_File, FilesBeyondTheModelGiveBoxesAndWhatWasRead) {
     EXPECT_FALSE(Load_Smb_File(s, r, c.sink()));
     EXPECT_EQ(c.errors, std::vector<std::string>{"File not exists"});
     EXPECT_EQ(s.Smb_Title, "Test job");
+    // a folder, a named pipe or /dev/zero in the file's place is named as what it is, and not read
+    for (const auto& k : Test_Support::No_Regular_Files) {
+        ASSERT_TRUE(Test_Support::Put_In_Place("none.smb", k)) << k.kind;
+        c.errors.clear();
+        EXPECT_FALSE(Load_Smb_File(s, r, c.sink())) << k.kind;
+        EXPECT_EQ(c.errors, std::vector<std::string>{"The file none.smb cannot be opened: " +
+                                                     Test_Support::Reason_For("none.smb", k)});
+        EXPECT_EQ(s.Smb_Title, "Test job");
+    }
+    std::filesystem::remove_all("none.smb");
     EXPECT_FALSE(Write_Smb_File(s, r, "no/such/folder/job", c.sink()));
     EXPECT_NE(c.errors.back().find("no/such/folder/job.smb"), std::string::npos);
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "gl_frame.hpp"
 #include "math/file_names.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "resources.hpp"
 #include "viewer/gl_scene.hpp"
 
@@ -383,10 +383,10 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
     p.Structure_File_Name = name;
     p.Save_Target = Is_Prx_Name(name) ? name : std::string();
     {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        p.Comment_Lines = viewer::Comment_Lines(text.str());
+        // read again for its comments: a pipe put in its place since is never waited on
+        std::string text, why;
+        Tessera::read_input_file(name, text, why);
+        p.Comment_Lines = viewer::Comment_Lines(text);
     }
     File_Stamp(name, p.File_Size, p.File_Time);
     if(orientation) viewer::Set_View_Orientation(p.view, q);
