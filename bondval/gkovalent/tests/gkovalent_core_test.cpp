@@ -8,7 +8,7 @@
 #include "file_text.hpp"
 #include "gkovalent/input_model.hpp"
 #include "kovalent/instructions.hpp"
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "orvex/importers.hpp"
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 
 using namespace orvex;

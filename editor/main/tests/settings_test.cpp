@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "orvex/settings.hpp"
 #include "scratch_dir.hpp"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/pattern_pages.hpp"

@@ -12,7 +12,7 @@
 #include "orvex/job_files.hpp"
 #include "orvex/resolution_file.hpp"
 #include "refine/data/irf_file.hpp"
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 
 using namespace orvex;

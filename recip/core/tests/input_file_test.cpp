@@ -9,7 +9,7 @@
 
 #include "maps/detector_geometry.hpp"
 #include "math/text_basics.hpp"
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "orbika/input_file.hpp"
 
 using namespace Orbika;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "orbika/settings_file.hpp"
 
 using namespace Orbika;

@@ -8,7 +8,7 @@
 #include "file_text.hpp"
 #include "gmodalist/smb_model.hpp"
 #include "run_program.hpp"
-#include "no_regular_file.hpp"
+#include "not_regular_files.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
