@@ -43,7 +43,7 @@ Orbika_Status Open_Data_File(const File_Access& files, const std::string& folder
     File_Read r = files.read(path);
     if (r.state == File_Read::State::Missing) return Failure("Reflection file not found. Please check it!", name);
     if (r.state == File_Read::State::Unreadable)
-        return Failure("The file " + name + " cannot be read: " + r.why, name);
+        return Failure(r.why, name); // the library names the file and why
     if (r.lines.empty()) return Failure("No lines could be read for " + name, name);
     lines = std::move(r.lines);
     return {};

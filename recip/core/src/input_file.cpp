@@ -125,7 +125,7 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
 
     File_Read fr = files.read(path);
     if (fr.state == File_Read::State::Missing) return Failure("The file " + path + " does not exist", path);
-    if (fr.state == File_Read::State::Unreadable) return Failure("The file " + path + " cannot be read: " + fr.why, path);
+    if (fr.state == File_Read::State::Unreadable) return Failure(fr.why, path); // the library names the file and why
     if (fr.lines.empty()) return Failure("The file " + path + " contains nothing", path);
     const std::vector<std::string>& lines = fr.lines;
     const int last = static_cast<int>(lines.size());
@@ -268,7 +268,7 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
         if (er.state == File_Read::State::Missing)
             return Failure("Electron diffraction file not found. Please check it!", name);
         if (er.state == File_Read::State::Unreadable)
-            return Failure("The file " + name + " cannot be read: " + er.why, name);
+            return Failure(er.why, name);
         if (Orbika_Status s = Read_Input_ED(er.lines, name, in.ed, out); !s.ok) return s;
         Write_ED_Listing(in.ed, out);
         in.have_ed_planes = true;

@@ -361,8 +361,7 @@ TEST(InputFile, OnDiskRelativeNamesAndUnreadableFiles) {
     EXPECT_EQ(in.refl_obs.Count, 1);
     const Orbika_Status b = Read_Input_File((dir / "bad.tsl").string(), in, out);
     EXPECT_FALSE(b.ok);
-    EXPECT_EQ(b.message, "The file sub cannot be read: The file " + (dir / "sub").string() +
-                             " is a folder, not a regular file");
+    EXPECT_EQ(b.message, "The file " + (dir / "sub").string() + " is a folder, not a regular file");
     EXPECT_FALSE(Read_Input_File((dir / "none.tsl").string(), in, out).ok);
     fs::remove_all(dir);
 }

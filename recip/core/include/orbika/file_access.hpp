@@ -13,7 +13,7 @@ namespace Orbika {
 struct File_Read {
     enum class State { Ok, Missing, Unreadable } state = State::Missing;
     std::vector<std::string> lines;
-    std::string why; // the reason, for Unreadable
+    std::string why; // for Unreadable: the library's sentence naming the file and why
 };
 
 struct File_Access {
