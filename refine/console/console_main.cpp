@@ -17,6 +17,7 @@
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/cycle/point_loop.hpp"
@@ -81,11 +82,11 @@ struct Session {
     std::string ask(std::string_view prompt) {
         out << prompt << std::flush;
         std::string line;
-        if (!std::getline(in, line)) {
+        // the one answer reader: any line end, and a stream without line ends (/dev/zero) is none
+        if (!Tessera::read_answer_line(in, line)) {
             out << '\n' << std::flush;
             return {};
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
     }
 

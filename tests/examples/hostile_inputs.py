@@ -30,6 +30,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 MEMORY_LIMIT = 2 << 30  # bytes of address space; a reader that grows a buffer from /dev/zero hits it
 TIME_LIMIT = 30         # seconds for one run
@@ -444,6 +445,51 @@ def main(argv):
                     print(f"FAIL {label}:\n    " + "\n    ".join(faults))
                 else:
                     print(f"ok   {label}")
+        # The programs that ask for their job at a prompt, with /dev/zero in place of the keyboard: a stream
+        # without line ends is no answer, so each ends as with no input at all, in about the memory of that
+        # run (an answer line growing without end hangs, or under the limit fills it before it fails).
+        for name in ("crvk", "fourier", "kovalent", "modalist", "scalora", "lamellor", "quorrel", "nereval"):
+            exe = programs.get(name)
+            if exe is None or (only and only not in f"{name} keyboard devzero"):
+                continue
+            ends, peaks = [], []
+            for keyboard in ("/dev/null", "/dev/zero"):
+                shutil.rmtree(work, ignore_errors=True)
+                os.makedirs(work)
+                with open(keyboard, "rb") as k, open(os.path.join(top, "said"), "w+b") as said:
+                    p = subprocess.Popen([exe], cwd=work, env=env, stdin=k, stdout=said, stderr=subprocess.STDOUT,
+                                         preexec_fn=limit)
+                    # waited for with its own resource use (the peak of its memory)
+                    deadline, use = time.monotonic() + TIME_LIMIT, None
+                    while True:
+                        pid, status, ru = os.wait4(p.pid, os.WNOHANG)
+                        if pid == p.pid:
+                            p.returncode, use = os.waitstatus_to_exitcode(status), ru
+                            break
+                        if time.monotonic() > deadline:
+                            p.kill()
+                            os.wait4(p.pid, 0)
+                            p.returncode = -9
+                            break
+                        time.sleep(0.02)
+                    said.seek(0)
+                    words = said.read().decode("latin-1").strip().splitlines()
+                    if use is None:
+                        ends.append(f"no end within {TIME_LIMIT} s")
+                    else:
+                        ends.append(f"status {p.returncode}, last line {words[-1].strip() if words else ''!r}")
+                    peaks.append(use.ru_maxrss if use else 0)
+            ran += 1
+            faults = []
+            if ends[0] != ends[1]:
+                faults.append(f"{ends[1]}, where no input at all gives {ends[0]}")
+            if peaks[1] > peaks[0] + (64 << 10):  # kB: an answer is at most 64 KiB
+                faults.append(f"a peak of {peaks[1] >> 10} MB, where no input at all takes {peaks[0] >> 10} MB")
+            if faults:
+                failures += 1
+                print(f"FAIL {name} keyboard devzero:\n    " + "\n    ".join(faults))
+            else:
+                print(f"ok   {name} keyboard devzero")
     print(f"{ran} cases, {failures} failed")
     return 1 if failures or ran == 0 else 0
 

@@ -7,13 +7,15 @@
 
 #include <unistd.h>
 
+#include "math/regular_file.hpp"
+
 namespace TSML_Console {
 
 void Press_Enter_Prompt(std::ostream& out, std::istream& in, bool wait) {
     out << "\n => Press <enter> to finish " << std::flush;
     if (!wait) return;
     std::string line;
-    std::getline(in, line);
+    Tessera::read_answer_line(in, line);
 }
 
 void Press_Enter_To_Finish(int status) {

@@ -421,7 +421,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     banner(screen);
     if (args.empty()) {
         screen << " => Code of the file xx.tsl(cif) (give xx): " << std::endl;
-        std::getline(in, code);
+        Tessera::read_answer_line(in, code); // /dev/zero in place of the keyboard answers nothing
         if (code.size() > 256) code.resize(256);
     }
     code = rtrim(code);

@@ -60,8 +60,7 @@ float cpu_seconds() { return float(double(std::clock()) / CLOCKS_PER_SEC); }
 // One typed line, without a carriage return before its end; empty at the end of input.
 std::string read_answer(std::istream& in) {
     std::string line;
-    if (!std::getline(in, line)) return {};
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!Tessera::read_answer_line(in, line)) return {}; // a stream without line ends (/dev/zero) answers nothing
     return line;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "math/fixed_text.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 
 namespace TSML_Messages {
@@ -45,7 +46,7 @@ struct Sink {
 
 void wait_for_line() {
     std::istream& is = in();
-    if (is.good()) std::getline(is, answer);
+    if (is.good()) Tessera::read_answer_line(is, answer);
 }
 
 } // namespace
@@ -115,11 +116,11 @@ void Write_Console_Line(std::string_view text) { line(out(), text); }
 bool Read_Console_Line(std::string& typed) {
     typed.clear();
     std::istream& is = in();
-    if (!is.good() || !std::getline(is, typed)) {
+    // the one answer reader: any line end, and a stream without line ends (/dev/zero) is no line
+    if (!is.good() || !Tessera::read_answer_line(is, typed)) {
         typed.clear();
         return false;
     }
-    if (!typed.empty() && typed.back() == '\r') typed.pop_back();
     return true;
 }
 

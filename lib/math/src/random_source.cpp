@@ -6,6 +6,7 @@
 #include "math/error_states.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "random_seed_io.hpp"
 
 #include <cstdint>
@@ -59,9 +60,7 @@ void Read_Random_Seed(std::istream* in_unit, std::ostream* out_unit, std::ostrea
     std::istream& in = in_unit != nullptr ? *in_unit : std::cin;
     std::vector<int> seed;
     auto next = [&in](std::string& line) {
-        if (!std::getline(in, line)) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
+        return Tessera::read_answer_line(in, line);
     };
     if (!detail::read_seed(k, seed, next)) return;
     std::ostream& echo = out_unit != nullptr ? *out_unit : std::cout;

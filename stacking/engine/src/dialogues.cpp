@@ -6,6 +6,7 @@
 #include <string>
 
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "stacking/engine/form_factors.hpp"
 #include "stacking/engine/kernels.hpp"
 #include "stacking/engine/layer_statistics.hpp"
@@ -19,7 +20,8 @@ namespace {
 // One reply read into the targets; false at the end of the input. Unreadable replies set bad.
 bool reply(std::istream& in, std::initializer_list<Tessera::Read_Target> targets, bool& bad) {
     std::string line;
-    if (!std::getline(in, line)) return false;
+    // a stream without line ends (/dev/zero) holds no reply
+    if (!Tessera::read_answer_line(in, line)) return false;
     bad = !Tessera::read_list(line, targets).ok();
     return true;
 }

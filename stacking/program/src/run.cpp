@@ -342,7 +342,7 @@ void Finish_On_Enter(std::istream& keyboard, std::ostream& screen, bool wait) {
     screen << " => Press <Enter> to finish ...\n";
     screen.flush();
     std::string line;
-    std::getline(keyboard, line);
+    Tessera::read_answer_line(keyboard, line);
 }
 
 int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, std::ostream& screen, unsigned long long seed,
@@ -366,7 +366,8 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     } else {
         screen << " => Enter the complete name of the structure input file: ";
         screen.flush();
-        if (!std::getline(keyboard, r.input_file)) r.input_file.clear();
+        // the one answer reader: /dev/zero in place of the keyboard answers nothing
+        if (!Tessera::read_answer_line(keyboard, r.input_file)) r.input_file.clear();
         r.input_file = trim(r.input_file);
     }
     const double t_start = cpu_seconds();

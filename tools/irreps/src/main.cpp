@@ -5,6 +5,7 @@
 
 #include "math/guarded_main.hpp"
 #include "math/program_options.hpp"
+#include "math/regular_file.hpp"
 
 namespace {
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         if (argc > 1) code = argv[1];
         if (code.find_first_not_of(' ') == std::string::npos) {
             std::cout << " => Code of the Input file (XX for XX.opr or XX.smb): " << std::endl;
-            std::getline(std::cin, code);
+            Tessera::read_answer_line(std::cin, code); // /dev/zero in place of the keyboard answers nothing
             if (code.size() > 40) code.resize(40);
         }
         return modalist::Run_Modalist(code, std::cout);

@@ -325,7 +325,7 @@ int Nereval_Main(std::istream& in, std::ostream& out, const std::string& results
         out << " ... Error reading the database ....\n" << rtrim(db::Err_Mag_Db_Mess.view()) << '\n'
             << " ... Press <cr> to finish" << std::flush;
         std::string line;
-        std::getline(in, line);
+        Tessera::read_answer_line(in, line);
         return 1;
     }
     out << " ... done ....\n";

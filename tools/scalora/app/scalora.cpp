@@ -9,6 +9,7 @@
 
 #include "math/guarded_main.hpp"
 #include "math/program_options.hpp"
+#include "math/regular_file.hpp"
 
 namespace {
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     // The normal end waits for one line, but never on a closed or redirected input.
     if (status == 0 && ::isatty(STDIN_FILENO) != 0) {
         std::string line;
-        std::getline(std::cin, line);
+        Tessera::read_answer_line(std::cin, line);
     }
     return status;
 }

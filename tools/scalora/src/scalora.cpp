@@ -292,7 +292,7 @@ bool Ask_Run_Settings(std::istream& in, std::ostream& screen, Reduction_Options&
     std::string a;
     auto ask = [&](const char* q) {
         screen << q << '\n' << std::flush;
-        if (!std::getline(in, a)) return false;
+        if (!Tessera::read_answer_line(in, a)) return false;
         a = rtrim(a);
         return true;
     };
@@ -1283,7 +1283,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     if (!opt.control_mode) {
         screen << " => Give the symbol (H-M,Hall,number) of the space group: " << std::flush;
         std::string a;
-        std::getline(in, a);
+        Tessera::read_answer_line(in, a);
         a = trim(a);
         if (a.size() > 20) a.resize(20);
         opt.spg_symbol = a;
@@ -1365,7 +1365,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     if (!opt.control_mode && group.Centric_Code == 1) {
         screen << " => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): " << std::flush;
         std::string a;
-        std::getline(in, a);
+        Tessera::read_answer_line(in, a);
         a = trim(a);
         if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) opt.friedel = false;
     }
