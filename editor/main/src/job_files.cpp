@@ -231,7 +231,9 @@ File_Result Load_Control_File(Editor_Session& s) {
     if (!now.exists) {
         const std::string missing = s.control_file();
         s.job.clear();
-        return {false, "The required input file wasn't found (" + missing + ")"};
+        // a folder, a named pipe or a device in its place is named as what it is
+        const std::string kind = Tessera::not_regular_message(missing);
+        return {false, "The required input file wasn't found (" + missing + ")" + (kind.empty() ? "" : ": " + kind)};
     }
     s.File_Snapshot = now;
     File_Result r = read_sequence(s, true);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "not_regular_files.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/job_names.hpp"
 #include "refine/controlfile/control_file.hpp"
@@ -224,6 +225,16 @@ TEST(Job_Files, MissingFileClearsTheJob) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "The required input file wasn't found (" + (t.path / "absent.pcr").string() + ")");
     EXPECT_TRUE(s.job.empty());
+    // a folder, a named pipe or a device in the control file's place: not read, named as what it is
+    for (const auto& c : Test_Support::No_Regular_Files) {
+        const std::string pcr = (t.path / "odd.pcr").string();
+        ASSERT_TRUE(Test_Support::Put_In_Place(pcr, c)) << c.kind;
+        s.job = (t.path / "odd").string();
+        const File_Result odd = Load_Control_File(s);
+        EXPECT_FALSE(odd.ok);
+        EXPECT_EQ(odd.message, "The required input file wasn't found (" + pcr + "): " + Test_Support::Reason_For(pcr, c));
+        EXPECT_TRUE(s.job.empty());
+    }
 }
 
 // A write that fails is reported; File_Saved, the snapshot and the file stay as they were.
