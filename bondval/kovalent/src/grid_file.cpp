@@ -38,7 +38,7 @@ bool Read_Grid_File(std::string_view file_name, std::vector<float>& grid) {
     std::ifstream f;
     std::string why;
     if (!Tessera::open_input_file(file_name, f, why)) {
-        const std::string kind = Tessera::not_regular_message(file_name);
+        const std::string kind = Tessera::present_file_problem(file_name);
         return kind.empty() ? fail(" Error opening the grid file: ", file_name, grid) : fail(" ", kind, grid);
     }
     f.seekg(0, std::ios::end);

@@ -80,7 +80,7 @@ bool exists(const std::string& path) {
 
 // What stands in the place of a required file that is no regular file, after ": "; empty otherwise.
 std::string in_its_place(const std::string& path) {
-    const std::string why = Tessera::not_regular_message(path);
+    const std::string why = Tessera::present_file_problem(path);
     return why.empty() ? why : ": " + why;
 }
 

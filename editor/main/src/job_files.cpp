@@ -232,7 +232,7 @@ File_Result Load_Control_File(Editor_Session& s) {
         const std::string missing = s.control_file();
         s.job.clear();
         // a folder, a named pipe or a device in its place is named as what it is
-        const std::string kind = Tessera::not_regular_message(missing);
+        const std::string kind = Tessera::present_file_problem(missing);
         return {false, "The required input file wasn't found (" + missing + ")" + (kind.empty() ? "" : ": " + kind)};
     }
     s.File_Snapshot = now;

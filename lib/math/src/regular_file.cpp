@@ -100,6 +100,10 @@ std::string input_file_problem(std::string_view path) {
     return {};
 }
 
+std::string present_file_problem(std::string_view path) {
+    return file_kind(path) == File_Kind::Missing ? std::string() : input_file_problem(path);
+}
+
 bool open_input_file(std::string_view path, std::ifstream& in, std::string& why) {
     in.close();
     in.clear();

@@ -105,7 +105,10 @@ TEST(RegularFile, CheckedInputOpenAndTextForms) {
         EXPECT_FALSE(read_input_file(c.path, text, why));
         EXPECT_EQ(why, c.reason);
         EXPECT_TRUE(text.empty());
+        // what is there is named; a missing file is left to the caller's own words
+        EXPECT_EQ(present_file_problem(c.path), c.path == dir + "/no_such_file" ? std::string() : c.reason);
     }
+    EXPECT_EQ(present_file_problem(file), "");
     if (::geteuid() != 0) { // root reads every file
         const std::string locked = dir + "/tessera_locked_input";
         std::ofstream(locked) << "x\n";

@@ -100,7 +100,7 @@ void Read_Current_Instrm(const std::string& file_name_in) {
     const std::string file_name = trim(file_name_in);
     std::ifstream in;
     if (std::string why; file_name.empty() || !Tessera::open_input_file(file_name, in, why)) {
-        const std::string kind = file_name.empty() ? std::string() : Tessera::not_regular_message(file_name);
+        const std::string kind = file_name.empty() ? std::string() : Tessera::present_file_problem(file_name);
         Set_Numor_Error(kind.empty() ? "Error opening the file: " + file_name : kind);
         return;
     }

@@ -43,7 +43,7 @@ void Update_Current_Instrm(const std::string& file_name_in, const Mat3& ub, floa
     }
     std::ifstream in;
     if (std::string why; !Tessera::open_input_file(file_name, in, why)) {
-        const std::string kind = Tessera::not_regular_message(file_name);
+        const std::string kind = Tessera::present_file_problem(file_name);
         Set_Numor_Error(kind.empty() ? "Error opening the file: " + file_name + " => ZERO lines found!" : kind);
         return;
     }

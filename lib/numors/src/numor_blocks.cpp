@@ -328,7 +328,7 @@ void Count_Numor_Lines(const std::string& file_name, int& header_lines, int& fra
     frame_lines = 1;
     std::ifstream in;
     if (std::string why; !Tessera::open_input_file(file_name, in, why)) {
-        const std::string kind = Tessera::not_regular_message(file_name);
+        const std::string kind = Tessera::present_file_problem(file_name);
         Set_Numor_Error(kind.empty() ? " The file " + file_name + " does not exist." : " " + kind);
         return;
     }

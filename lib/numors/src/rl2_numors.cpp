@@ -145,7 +145,7 @@ std::string incomplete(int f, const std::string& file_name) {
 void Read_RL2_Numor(const std::string& file_name, Numor_SXTAL_Type& numor, const std::span<const int>* frames) {
     Reset_Numor_Error();
     if (Tessera::file_kind(file_name) != Tessera::File_Kind::Regular) {
-        const std::string kind = Tessera::not_regular_message(file_name);
+        const std::string kind = Tessera::present_file_problem(file_name);
         Set_Numor_Error(kind.empty() ? " The file " + file_name + " does not exist." : " " + kind);
         return;
     }

@@ -32,7 +32,7 @@ bool Read_Buffer_File(std::string_view filename, Buffer_File_Contents& contents,
     Reset_Pattern_Error();
     std::ifstream in;
     if (std::string why; !Tessera::open_input_file(filename, in, why)) {
-        const std::string kind = Tessera::not_regular_message(filename);
+        const std::string kind = Tessera::present_file_problem(filename);
         Set_Pattern_Error(kind.empty() ? " Error opening the file: " + std::string(filename) : " " + kind);
         return false;
     }

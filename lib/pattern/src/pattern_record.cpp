@@ -178,7 +178,7 @@ bool Open_Pattern_File(const std::string& name, std::ifstream& in) {
     }
     // a named pipe or a device in the file's place is named, never opened: it would wait or never end
     if (std::string why; !Tessera::open_input_file(name, in, why)) {
-        const std::string kind = Tessera::not_regular_message(name);
+        const std::string kind = Tessera::present_file_problem(name);
         Set_Pattern_Error(kind.empty() ? " Error opening the file: " + name : " " + kind);
         Err_Pattern_Place.file = name;
         return false;

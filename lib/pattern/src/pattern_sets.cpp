@@ -239,7 +239,7 @@ bool open_set(std::string_view filename, std::span<Diffraction_Pattern> patterns
         return false;
     }
     if (std::string why; !Tessera::open_input_file(name, in, why)) {
-        const std::string kind = Tessera::not_regular_message(name);
+        const std::string kind = Tessera::present_file_problem(name);
         fail(kind.empty() ? " Error opening the file " + name : " " + kind);
         return false;
     }

@@ -185,7 +185,7 @@ bool Read_Bin_Map_File(Bin_Map_File& map, std::string_view file_name) {
     const std::string name(file_name);
     std::ifstream in;
     if (std::string why; !Tessera::open_input_file(name, in, why)) {
-        const std::string kind = Tessera::not_regular_message(name);
+        const std::string kind = Tessera::present_file_problem(name);
         Set_Structfile_Error(kind.empty() ? "Error opening the file: " + name : kind);
         Err_Structfile_Place.File = name;
         return false;

@@ -107,7 +107,7 @@ Spr_Read_Result Read_Spr_Points(const std::string& path, int num_ref, int maxref
         Spr_Read_Result res;
         res.message = {" Error reading the profile intensity file: " + path};
         // a folder, a named pipe or a device in its place is named as what it is
-        if (const std::string kind = Tessera::not_regular_message(path); !kind.empty()) res.message.push_back(" => " + kind);
+        if (const std::string kind = Tessera::present_file_problem(path); !kind.empty()) res.message.push_back(" => " + kind);
         return res;
     }
     return Read_Spr_Points(in, path, num_ref, maxreflx);

@@ -118,7 +118,7 @@ void Read_Background_Profiles(Engine_State& st, Setup_Context&, int k) {
         std::ifstream in;
         if (std::string why; !Tessera::open_input_file(name, in, why)) {
             // a folder, a named pipe or a device in the file's place is named as what it is
-            const std::string kind = Tessera::not_regular_message(name);
+            const std::string kind = Tessera::present_file_problem(name);
             const std::string more = kind.empty() ? std::string() : " (" + kind + ")";
             stop(st, " Error opening the file: " + name + more, " Error opening additional background file: " + name + more);
         }

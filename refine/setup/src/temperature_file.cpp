@@ -47,7 +47,7 @@ bool Read_Sample_Temperature(Engine_State& st, const std::string& file, int k) {
     int line_no = 0, matching = 0;
     std::ifstream in;
     if (std::string why; !Tessera::open_input_file(name, in, why)) {
-        const std::string kind = Tessera::not_regular_message(name);
+        const std::string kind = Tessera::present_file_problem(name);
         Write_Message_Line(st.Msg, " => Cannot open the temperature file: " + name + (kind.empty() ? "" : " (" + kind + ")"));
     } else {
         for (std::string line; std::getline(in, line);) {

@@ -177,7 +177,7 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
     const std::string file = trim(s.Reflection_File);
     if (Tessera::file_kind(file) != Tessera::File_Kind::Regular) {
         // a folder, a named pipe or a device in its place is named as what it is
-        const std::string kind = Tessera::not_regular_message(file);
+        const std::string kind = Tessera::present_file_problem(file);
         if (messages.error) messages.error(kind.empty() ? "Sorry, not found the reflection file " + file : kind);
         return Run_End::Refused;
     }

@@ -101,7 +101,7 @@ void Load_Structure() {
             Structure_File_Refused = true;
             // a folder, a named pipe or a device in its place is named as what it is
             Show_Error_And_Wait(kind == Tessera::File_Kind::Missing ? " => File: " + name + "  does not exist!"
-                                                                    : " => " + Tessera::not_regular_message(name));
+                                                                    : " => " + Tessera::present_file_problem(name));
             continue;
         }
         TSML_Structure_Files::Read_Structure_File(name, Current_Cell, Current_SpaceGroup, Current_Atoms, mode);

@@ -37,6 +37,11 @@ bool read_regular_file(std::string_view path, std::string& text);
 // regular file", "The file x cannot be read (Permission denied)"; empty for a readable regular file.
 std::string input_file_problem(std::string_view path);
 
+// Why the file at path, which is there, cannot be read as an input file (input_file_problem's reason for a
+// folder, a named pipe, a device or an unreadable file); empty for a readable regular file and for a missing
+// one, which the callers name in their own words.
+std::string present_file_problem(std::string_view path);
+
 // The one checked open of the programs' input files: in is opened on path (binary mode) only when path
 // names a readable regular file; otherwise in stays closed, why holds input_file_problem's reason and
 // the result is false. Nothing is read, so a folder, a device or a named pipe costs nothing.
