@@ -15,7 +15,8 @@
 4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
    mode, simulated at amplitude 1.5): |M| = |v| A, so its su is |M| su(A) / A exactly; Mn2 = -Mn1 by
    construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
-   magnetisation whose su is the shared parameter's, times Ma / Rx.
+   magnetisation whose su is the shared parameter's, times Ma / Rx, and, in the shipped cell and a
+   monoclinic one, a module that is the length of the vector along the unit axes.
 5. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
    shows a non-zero su where job.out lists one, the volume with the CIF's digits; so does every triple
    value, shift, su of job.out's last cycle (su of 1.4e-7 to 2e-6 there).
@@ -299,25 +300,37 @@ def magnetic_mode():
 
 def ferromagnet():
     """examples/magnetic/nucmag with moments (2, 0, 1.5) and Mn2 = +Mn1 (code +21): the magnetisation Ma is Ma/Rx times the one
-    refined Rx, its su Ma/Rx su(Rx) (the two atoms' su add, not in quadrature)."""
-    w = tempfile.mkdtemp()
+    refined Rx, its su Ma/Rx su(Rx) (the two atoms' su add, not in quadrature). In the shipped cell and in a monoclinic one
+    (beta 110), the module is the length of Ma a/|a| + Mc c/|c|, with the su of the one refined Rx through it."""
     src = os.path.join(root, 'examples', 'magnetic')
-    edited_jobs(w, src, {
-        'nucmag': [('    -3.00000   0.00000  -2.00000', '     3.00000   0.00000   2.00000', 1),
-                   ('     3.00000   0.00000   2.00000', '     2.00000   0.00000   1.50000', 2)],  # (2, 0, 1.5) muB
-        'nucmag_fit': [('    -2.50000   0.00000  -2.00000', '     2.50000   0.00000   2.00000', 1),
-                       ('      -21.00      0.00      0.00', '       21.00      0.00      0.00', 1)]})
-    if not simulate_and_fit(w, 'nucmag', 'nucmag_fit'):
-        return
-    rx, srx = listed_parameter(w, 'nucmag_fit', r'Rx\S*Mn1\S*')
-    if rx is None:
-        return failures.append('ferromagnet: no refined Rx of Mn1 in the listing')
-    v = re.findall(r'Vector Magnetization per unit cell:\s*(\S+)\(\s*(\S+)\)', open(os.path.join(w, 'nucmag_fit.sum')).read())[-1]
-    ma, sma = float(v[0]), float(v[1])
-    ref = abs(ma / rx) * srx
-    print('%-34s %s(%s) numpy %.4g' % ('ferromagnet Ma (job.sum)', v[0], v[1], ref))
-    if abs(sma - ref) > 0.0005 + 0.05 * ref:
-        failures.append('ferromagnet: Ma %s(%s), Ma/Rx su(Rx) %.4f' % (v[0], v[1], ref))
+    shipped = '   4.000000   4.000000   6.000000  90.000000  90.000000  90.000000'
+    for beta in (90.0, 110.0):
+        w = tempfile.mkdtemp()
+        cell = [(shipped, shipped.replace('  90.000000  90.000000', '  90.000000 %10.6f' % beta, 1), 1)]
+        edited_jobs(w, src, {
+            'nucmag': cell + [('    -3.00000   0.00000  -2.00000', '     3.00000   0.00000   2.00000', 1),
+                              ('     3.00000   0.00000   2.00000', '     2.00000   0.00000   1.50000', 2)],  # (2, 0, 1.5) muB
+            'nucmag_fit': cell + [('    -2.50000   0.00000  -2.00000', '     2.50000   0.00000   2.00000', 1),
+                                  ('      -21.00      0.00      0.00', '       21.00      0.00      0.00', 1)]})
+        if not simulate_and_fit(w, 'nucmag', 'nucmag_fit'):
+            return
+        rx, srx = listed_parameter(w, 'nucmag_fit', r'Rx\S*Mn1\S*')
+        if rx is None:
+            return failures.append('ferromagnet: no refined Rx of Mn1 in the listing')
+        text = open(os.path.join(w, 'nucmag_fit.sum')).read()
+        v = re.findall(r'Vector Magnetization per unit cell:\s*(\S+)\(\s*(\S+)\)\s*(\S+)\(\s*\S+\)\s*(\S+)\(', text)[-1]
+        ma, sma, mb, mc = float(v[0]), float(v[1]), float(v[2]), float(v[3])
+        ref = abs(ma / rx) * srx
+        print('%-34s %s(%s) numpy %.4g' % ('ferromagnet Ma (job.sum, beta %g)' % beta, v[0], v[1], ref))
+        if abs(sma - ref) > 0.0005 + 0.05 * ref:
+            failures.append('ferromagnet: Ma %s(%s), Ma/Rx su(Rx) %.4f' % (v[0], v[1], ref))
+        m = re.findall(r'Module of Magnetization per unit cell:\s*(\S+)\(\s*(\S+)\)', text)[-1]
+        cb = np.cos(np.radians(beta))
+        module = np.sqrt(ma * ma + mb * mb + mc * mc + 2 * ma * mc * cb)
+        smodule = abs((ma + mc * cb) / module * ma / rx) * srx
+        print('%-34s %s(%s) numpy %.4f(%.4f)' % ('ferromagnet module (beta %g)' % beta, m[0], m[1], module, smodule))
+        if abs(float(m[0]) - module) > 0.002 or abs(float(m[1]) - smodule) > 0.0005 + 0.05 * smodule:
+            failures.append('ferromagnet, beta %g: module %s(%s), numpy %.4f(%.4f)' % (beta, m[0], m[1], module, smodule))
 
 
 def rutile_sum():

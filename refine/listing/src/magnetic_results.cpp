@@ -324,23 +324,12 @@ Magnetisation_Type Cell_Magnetisation(const std::array<V3, 3>& C, const V3& L, c
         r.M[std::size_t(i)] = S[std::size_t(i)];
         r.sigma[std::size_t(i)] = Tessera::First_Order_Sigma(tS[std::size_t(i)], rt.covariance);
     }
-    // The module: the vector's components are along the cell axes divided by nothing (the moment rows
-    // are already in Bohr magnetons along a, b, c), so the lengths divide after the product with C.
-    V3 y{};
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) y[std::size_t(i)] += C[std::size_t(i)][std::size_t(k)] * S[std::size_t(k)];
-        y[std::size_t(i)] /= L[std::size_t(i)];
-    }
-    r.module = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
-    if (r.module > 0.0) {
-        Tessera::Linear_Terms t;
-        for (int k = 0; k < 3; ++k) {
-            double d = 0.0;
-            for (int i = 0; i < 3; ++i) d += y[std::size_t(i)] * C[std::size_t(i)][std::size_t(k)] / L[std::size_t(i)];
-            t.add(tS[std::size_t(k)], d / r.module);
-        }
-        r.module_sigma = Tessera::First_Order_Sigma(t, rt.covariance);
-    }
+    // The module by the atoms' rule: the components are Bohr magnetons along the unit axes, so each is
+    // divided by its axis's length before the product with C (dividing after it is right only where C is
+    // diagonal or hexagonal, and gave two parallel moments of a monoclinic cell less than twice one).
+    Tessera::Linear_Terms t;
+    r.module = module_of(C, L, S, tS, t);
+    if (r.module > 0.0) r.module_sigma = Tessera::First_Order_Sigma(t, rt.covariance);
     return r;
 }
 

@@ -243,6 +243,9 @@ TEST(MagneticListing, MagnetisationOverTheOperators) {
     // Hexagonal a = b = 3, c = 5: crystal to orthonormal with a along x.
     const double h = std::sqrt(3.0) / 2.0;
     const M3 hexa{{{3, -1.5, 0}, {0, 3 * h, 0}, {0, 0, 5}}};
+    // Monoclinic a = 4, b = 4.5, c = 6, beta = 110 degrees: the columns are the axes, a along x.
+    const double beta = 110.0 * std::acos(-1.0) / 180.0;
+    const M3 mono{{{4, 0, 6 * std::cos(beta)}, {0, 4.5, 0}, {0, 0, 6 * std::sin(beta)}}};
     struct Case {
         const char* what;
         M3 C;
@@ -256,6 +259,9 @@ TEST(MagneticListing, MagnetisationOverTheOperators) {
         {"a 2-fold along c keeps only mz", ortho, {4, 5, 6}, {one, two_z}, {{{1, 0, 2}, {0.1, 0, 0.2}, 1.0}}, {0, 0, 2}, 2.0},
         {"ferromagnet of two half atoms", ortho, {4, 5, 6}, {one}, {{{3, 0, 0}, {}, 0.5}, {{3, 0, 0}, {}, 0.5}}, {3, 0, 0}, 3.0},
         {"moment along a + b of a hexagonal cell", hexa, {3, 3, 5}, {one}, {{{1, 1, 0}, {}, 1.0}}, {1, 1, 0}, 1.0},
+        // Two parallel moments of 1 muB along a and c: twice the one moment's length, sqrt(2 + 2 cos beta).
+        {"two parallel moments of a monoclinic cell", mono, {4, 4.5, 6}, {one}, {{{1, 0, 1}, {}, 1.0}, {{1, 0, 1}, {}, 1.0}},
+         {2, 0, 2}, 2.0 * std::sqrt(2.0 + 2.0 * std::cos(beta))},
     };
     for (const Case& c : cases) {
         const auto m = refine::Cell_Magnetisation(c.C, c.L, c.R, c.rows);
