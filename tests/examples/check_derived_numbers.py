@@ -9,7 +9,8 @@
    every atom's six U_ij and U_eq those of numpy's T + A L A^T at its place off the centre.
 2. A rigid group simulated elsewhere than examples/rigid: the body's centre has the su of the refined
    origin in the CIF, every other group atom the position and su of numpy's rigid-body placement
-   (origin + Rz(phi) Ry(theta) of its spherical vector turned by chi) under the listed covariance.
+   (origin + Rz(phi) Ry(theta) of its spherical vector turned by chi) under the listed covariance; a
+   refined internal angle is listed in degrees in the final list, as in job.sum.
 3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
    job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
 4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
@@ -249,6 +250,29 @@ def rigid_group():
             close_value('rigid %s %s (job.sum)' % (a, 'xyz'[c]), listed[c].replace(' ', ''), x[c], sx[c])
             close_value('rigid %s %s (job.out)' % (a, 'xyz'[c]), '%s(%d)' % (triple[3 * c], round(float(triple[3 * c + 2]) * 1e5)),
                         x[c], sx[c])
+
+
+def rigid_internal_angle():
+    """examples/rigid with S3's internal angle theta simulated at 110.2 degrees and refined (code 81): the
+    final list of symbolic names gives it in degrees, as job.sum's rigid-body block, with the same su, and
+    near the truth."""
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'rigid')
+    theta = ('    1.47000 109.47000  0.00000\n                  0.00     0.00     0.00',
+             '    1.47000 109.47000  0.00000\n                  0.00    81.00     0.00', 1)
+    edited_jobs(w, src, {'rigid': [('    1.47000 109.47000  0.00000', '    1.47000 110.20000  0.00000', 1)],
+                         'rigid_fit': [theta, ('       7    !Number of refined', '       8    !Number of refined', 1)]})
+    if not simulate_and_fit(w, 'rigid', 'rigid_fit'):
+        return
+    t, st = listed_parameter(w, 'rigid_fit', r'TheIn_S3\S*')
+    if t is None:
+        return failures.append('rigid internal angle: no refined TheIn_S3 in the listing')
+    sm = open(os.path.join(w, 'rigid_fit.sum')).read().split('Rigid Body parameters')[-1]
+    row = re.search(r'^ S3\s+\S+\s+\S+\s+(\S+)\s+(\S+)', sm, re.M)
+    print('%-34s %.5f(%.5f) job.sum %s(%s)' % ('rigid S3 theta (final list)', t, st, row.group(1), row.group(2)))
+    if abs(t - float(row.group(1))) > 0.0011 or abs(st - float(row.group(2))) > 0.0011 or abs(t - 110.2) > 4 * st:
+        failures.append('rigid internal angle: listed %.5f(%.5f), job.sum %s(%s), truth 110.2'
+                        % (t, st, row.group(1), row.group(2)))
 
 
 def mode_structure():
@@ -493,6 +517,7 @@ def bond_valence_chain():
 
 tls_group()
 rigid_group()
+rigid_internal_angle()
 mode_structure()
 magnetic_mode()
 ferromagnet()

@@ -11,6 +11,7 @@
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/listing/rigid_results.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -165,9 +166,9 @@ void Write_Symbolic_Names_Listing(Engine_State& st, bool annealing) {
     put(Tessera::write_format("(5X,A,/)", {rule}));
     for (int k = 1; k <= st.Ctl.MAXS; ++k) {
         // The rigid-group angles are held in radians and listed, as the control file and the cycles
-        // list them, in degrees.
+        // list them, in degrees (the internal angles by the cycles' rule for their KIND and DEG).
         const std::string name = name20(st, k);
-        float f = 1.0f;
+        float f = Rigid_Internal_Angle_Factor(st, k);
         for (const char* angle : {"ThRGB_", "PhRGB_", "ChRGB_"})
             if (name.rfind(angle, 0) == 0) f = 57.29577951308232f;
         put(Tessera::write_format("(5X,A,I4,A,A,G18.8,A,G18.8,A)",

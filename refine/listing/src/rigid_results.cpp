@@ -24,18 +24,39 @@ void put(int unit, std::string_view format, const Values& v) {
 // Angles are held in radians and listed in degrees, standard deviations alike.
 constexpr float To_Degrees = 57.29577951308232f;
 
-// The listed factor of slots 9..15 of an atom: degrees for the angles its KIND names (and chi) when
-// DEG is set; outside the known kinds (no .out line) 0.
+// The listed factor of slots 9..15 of an atom.
 std::array<float, 7> slot_factors(int deg, int kind, const Phase_Listing_Setup& s) {
-    std::array<float, 7> f{1, 1, 1, s.Axis_Scale[0], s.Axis_Scale[1], s.Axis_Scale[2], 1};
-    if (deg < 1) return f;
-    if (kind == 0 || kind == 3) f[1] = f[2] = To_Degrees;
-    else if (kind == 2) f[1] = To_Degrees;
-    f[6] = To_Degrees;
-    return f;
+    return {1,
+            Rigid_Angle_Factor(deg, kind, Molecule::Internal_2),
+            Rigid_Angle_Factor(deg, kind, Molecule::Internal_3),
+            s.Axis_Scale[0],
+            s.Axis_Scale[1],
+            s.Axis_Scale[2],
+            Rigid_Angle_Factor(deg, kind, Molecule::Chi)};
 }
 
 } // namespace
+
+float Rigid_Angle_Factor(int deg, int kind, int column) {
+    if (deg < 1) return 1.0f;
+    if (column == Molecule::Chi) return To_Degrees;
+    if (column == Molecule::Internal_2) return kind == 0 || kind == 2 || kind == 3 ? To_Degrees : 1.0f;
+    if (column == Molecule::Internal_3) return kind == 0 || kind == 3 ? To_Degrees : 1.0f;
+    return 1.0f;
+}
+
+float Rigid_Internal_Angle_Factor(const Engine_State& st, int k) {
+    for (int ph = 1; ph <= st.Dims.NPHT; ++ph) {
+        if (std::abs(st.Ph.Jbt(ph)) != 4) continue;
+        const int offset = Atom_Offset(st.Ph, ph);
+        for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
+            const int a = offset + j;
+            for (const int c : {Molecule::Internal_2, Molecule::Internal_3})
+                if (st.At.Atom_Code(a, c) == k) return Rigid_Angle_Factor(st.At.Vek(a), st.At.Mag(a), c);
+        }
+    }
+    return 1.0f;
+}
 
 void Write_Rigid_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
     if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) != 4) return;

@@ -10,4 +10,12 @@ namespace refine {
 // beyond the third of a free atom) with them so that no refined item of the phase stands still.
 void Write_Rigid_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
 
+// The factor by which an angle slot (10, 11 or 15) of an atom of a rigid-group phase is listed: degrees
+// for the angles its KIND names (and chi) when DEG is set (the slots are held in radians); 1 otherwise.
+float Rigid_Angle_Factor(int deg, int kind, int column);
+
+// The same factor for refined parameter k where it moves an internal angle (slot 10 or 11) of an atom of
+// a rigid-group phase; 1 for any other parameter.
+float Rigid_Internal_Angle_Factor(const Engine_State& st, int k);
+
 } // namespace refine
