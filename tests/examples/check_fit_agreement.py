@@ -10,7 +10,8 @@ read, the points N and the refined parameters P:
 and the same with yo - background in place of yo for crvk's conventional factors.
 Rows: crvk on windows of the time-of-flight example (N - P = 389, 3, 0 and -3: N = P and N < P take the
 divisor 1, as the chi-square does); lamellor on the faulted stacking's counts (N - P = 797 and 2; N = P
-and N < P are refused, naming the counts, with status 1).
+and N < P are refused, naming the counts, with status 1); crvk on a twinned crystal's F2 in groups,
+where N is the number of groups.
 
     check_fit_agreement.py SOURCE_DIR CORVALIN_DIR CRVK LAMELLOR
 """
@@ -135,10 +136,43 @@ def lamellor_rows(work):
         close(who + " final", {"chi2": final}, {"chi2": want["chi2"]}, 2e-3)
 
 
+def grouped_rows(work):
+    """A twinned crystal's F2 in groups (iPow 1: each member a line of negative F2, then the line of the
+    observed sum) with Rmub -3, which lets negative F2 of single reflections count: "Nobserv" is the number
+    of groups in the file, and Chi2(Intens) and RF2 those of numpy over the groups' observed F2 and sigma
+    (the file) and calculated sums (the listing's group lines), N the groups."""
+    w = tempfile.mkdtemp(dir=work)
+    data = os.path.join(src, "tests/examples/data/grouped_twin")
+    for f in ("twin.pcr", "twin.int"):
+        shutil.copy(os.path.join(data, f), w)
+    rows = [l.split() for l in open(os.path.join(w, "twin.int")).read().split("\n")[5:] if l.strip()]
+    groups = [(float(r[3]), float(r[4])) for r in rows if float(r[3]) >= 0.0]
+    P = int(re.search(r"^\s*(\d+)\s+!Number of refined parameters", open(os.path.join(w, "twin.pcr")).read(), re.M).group(1))
+    rc, out = run(crvk, ["twin"], w)
+    check(rc == 0, "grouped twin runs (status %d)" % rc)
+    if rc != 0:
+        return print(out[-1500:])
+    listing = open(os.path.join(w, "twin.out")).read()
+    table = listing[listing.rfind("   h   k   l ivk   cod"):listing.rfind("R-Factors and Chi2 for Integrated Intensity")]
+    calc = [float(m.group(2)) for m in re.finditer(r"^\s{20,}(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s*$", table, re.M)]
+    nobs = int(re.findall(r"Nobserv \(I>n\*sigma\):\s+(\d+)", listing)[-1])
+    check(nobs == len(groups) == len(calc), "grouped twin: Nobserv %d, groups in the file %d, group lines listed %d"
+          % (nobs, len(groups), len(calc)))
+    if len(calc) != len(groups):
+        return
+    o, sg = np.array(groups).T
+    c = np.array(calc)
+    want = {"chi2": np.sum(((o - c) / sg) ** 2) / (len(groups) - P), "RF2": 100 * np.sum(np.abs(o - c)) / np.sum(o)}
+    got = {"chi2": float(re.findall(r"Chi2\(Intens\):\s+(\S+)", listing)[-1]),
+           "RF2": float(re.findall(r"RF2 -factor :\s+(\S+)", listing)[-1])}
+    close("grouped twin", got, want, 2e-3)
+
+
 work = tempfile.mkdtemp(prefix="fit_agreement_")
 try:
     crvk_rows(work)
     lamellor_rows(work)
+    grouped_rows(work)
 finally:
     shutil.rmtree(work, ignore_errors=True)
 print("%d failed" % len(failures))

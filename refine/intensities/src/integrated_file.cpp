@@ -490,7 +490,9 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         }
         D.SIGM(n, k) = sig;
 
-        const bool observed_code = D.ICOD(n, k) != 0;
+        // A member of a group (a negative F2 with iPow 1, 2 or -2) is no observation whatever Rmub lets
+        // through: its F2 is only the mark; the line that closes the group holds the observed sum.
+        const bool observed_code = D.ICOD(n, k) != 0 && !(ipow != 0 && fo < 0.0f);
         if (flip) {
             const float d1 = std::fabs(fo - 1.0f);
             if (d1 >= rmub * sig && observed_code) {
