@@ -26,7 +26,9 @@ its listing in job.failed.out with the reason; a stop by SIGHUP, SIGPIPE or SIGQ
 or the cycles, and a SIGTERM after the output is written but before the commit, leave the old files
 and no temporary, status 128 + the signal; a SIGTERM or SIGINT during the commit waits for its end (all the new files, no temporary, 143
 or 130); a SIGKILL during the commit leaves its journal, and the next run, even one that fails at its
-set-up, completes the commit: all the new files, no temporary.
+set-up, completes the commit: all the new files, no temporary; but after a SIGKILL before the commit's
+first rename and the user's edit of the control file, the next run leaves every old file and the edit,
+and says that it kept it.
 
 Every verdict holds for every stop moment: the moments only decide which of the allowed outcomes
 is seen. Usage: interrupted_runs.py CRVK CORVALIN_DIR EXAMPLE_DIR kills|two-runs|failures [N]
@@ -340,6 +342,27 @@ def failures(base):
                                                                    if now.get(n) != expect_old.get(n)))
             if not os.path.exists(listing) or fail_listing not in open(listing, errors='replace').read():
                 faults.append('no %s.failed.out naming %r' % (code, fail_listing))
+        elif name.startswith('kill commit_start'):
+            # Killed before its first rename; then the user saves an edit of the control file (by a
+            # rename, as an editor does): the next run keeps the edit and every old result, and says so.
+            journals = [n for n in temps if n.endswith('.commit')]
+            if rc != -signal.SIGKILL or not journals:
+                faults.append('status %d, journal %s' % (rc, journals))
+            pcr = os.path.join(d, code + '.pcr')
+            edited = b'! edited after the kill\n' + open(pcr, 'rb').read()
+            open(pcr + '.edit', 'wb').write(edited)
+            os.rename(pcr + '.edit', pcr)
+            os.rename(os.path.join(d, data), os.path.join(d, data + '.away'))
+            r = subprocess.run([CRVK] + args, cwd=d, env=ENV, stdin=subprocess.DEVNULL, capture_output=True)
+            os.rename(os.path.join(d, data + '.away'), os.path.join(d, data))
+            now = results(d)
+            want = dict(old, **{code + '.pcr': edited})
+            if r.returncode != 1 or not same(want):
+                faults.append('after the edit and the next run (status %d) the folder is not the old run\'s with '
+                              'the edit: %s' % (r.returncode, sorted(n for n in set(now) | set(want)
+                                                                     if now.get(n) != want.get(n))))
+            if b'Kept as it stands' not in r.stdout:
+                faults.append('the next run does not say that it kept the edited control file')
         elif name.startswith('kill '):
             journals = [n for n in temps if n.endswith('.commit')]
             if rc != -signal.SIGKILL or not journals:
@@ -370,7 +393,7 @@ def failures(base):
 
     names = ['set-up failure', 'cycle failure', 'last write failure', 'stop cycle SIGHUP', 'stop cycle SIGQUIT',
              'stop setup SIGHUP', 'stop cycle SIGPIPE', 'stop final SIGTERM', 'stop commit SIGTERM',
-             'stop commit SIGINT', 'kill commit SIGKILL']
+             'stop commit SIGINT', 'kill commit SIGKILL', 'kill commit_start SIGKILL']
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         states = dict(zip(KINDS, pool.map(prepare_kind, KINDS)))
         plan = [(k, n) + states[k] for k in KINDS for n in names]

@@ -239,6 +239,19 @@ std::string identity_words(const std::string& path) {
     return words;
 }
 
+// The state of a commit's target as the commit begins ("1 dev ino size seconds nanoseconds " of the file
+// there, links not followed; "0 0 0 0 0 0 " for nothing there): a completion after a kill renames over
+// that very file only, never over one the user has put there since.
+std::string target_words(const std::string& path) {
+    struct stat t {};
+    char words[160];
+    if (::lstat(path.c_str(), &t) != 0) return "0 0 0 0 0 0 ";
+    std::snprintf(words, sizeof words, "1 %llu %llu %llu %lld %lld ", (unsigned long long)t.st_dev,
+                  (unsigned long long)t.st_ino, (unsigned long long)t.st_size, (long long)t.st_mtim.tv_sec,
+                  (long long)t.st_mtim.tv_nsec);
+    return words;
+}
+
 // A record appended to the open journal (the set's lock held).
 void journal_append(Result_Set& r, std::string_view text) {
     if (r.journal_fd < 0) return;
@@ -301,7 +314,7 @@ bool journal_commit(Result_Set& r, const std::vector<Pending_File>& files) {
     for (const Pending_File& f : files) {
         const std::string id = identity_words(f.tmp);
         if (id.empty()) continue;
-        text += "R " + id + absolute_path(f.tmp);
+        text += "Q " + id + target_words(f.target) + absolute_path(f.tmp);
         text.push_back('\0');
         text += absolute_path(f.target);
         text.push_back('\0');
@@ -676,6 +689,7 @@ bool commit_results(std::string& failed, std::string& why) {
     }
     for (std::size_t k = 0; k < files.size(); ++k) {
         const Pending_File& f = files[k];
+        if (k == 0) test_stop_point("commit_start");
         if (k == 1) test_stop_point("commit");
         if (std::rename(f.tmp.c_str(), f.target.c_str()) != 0) {
             if (failed.empty()) failed = f.target, why = std::strerror(errno);
@@ -835,6 +849,11 @@ struct Folder {
 struct Journal_File {
     unsigned long long dir_dev = 0, dir_ino = 0, dev = 0, ino = 0;
     std::string path, target;
+    // The target as the commit began (a Q record; an R record of an older journal knows nothing of it).
+    bool target_known = false;
+    int target_present = 0;
+    unsigned long long t_dev = 0, t_ino = 0, t_size = 0;
+    long long t_sec = 0, t_nsec = 0;
 };
 
 // The file a journal names is the very one its process made: in the folder it was made in (the same
@@ -889,16 +908,24 @@ bool parse_journal(const std::string& text, Job_Holder& holder, std::vector<Jour
             at += 2;
             continue;
         }
-        if ((kind != 'T' && kind != 'R') || at + 1 >= text.size() || text[at + 1] != ' ') break;
+        if ((kind != 'T' && kind != 'R' && kind != 'Q') || at + 1 >= text.size() || text[at + 1] != ' ') break;
         Journal_File f;
         int used = 0;
         if (std::sscanf(text.c_str() + at + 2, "%llu %llu %llu %llu %n", &f.dir_dev, &f.dir_ino, &f.dev, &f.ino,
                         &used) != 4)
             break;
+        if (kind == 'Q') {
+            int more = 0;
+            if (std::sscanf(text.c_str() + at + 2 + used, "%d %llu %llu %llu %lld %lld %n", &f.target_present, &f.t_dev,
+                            &f.t_ino, &f.t_size, &f.t_sec, &f.t_nsec, &more) != 6)
+                break;
+            f.target_known = true;
+            used += more;
+        }
         std::size_t end = text.find('\0', at + 2 + static_cast<std::size_t>(used));
         if (end == std::string::npos) break;
         f.path = text.substr(at + 2 + static_cast<std::size_t>(used), end - at - 2 - static_cast<std::size_t>(used));
-        if (kind == 'R') {
+        if (kind != 'T') {
             const std::size_t t_end = text.find('\0', end + 1);
             if (t_end == std::string::npos) break;
             f.target = text.substr(end + 1, t_end - end - 1);
@@ -929,6 +956,22 @@ bool complete_rename(const Journal_File& f, long pid) {
     if (::fstatat(dir.fd, name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISREG(sb.st_mode) : errno != ENOENT)
         return false;
     return ::renameat(dir.fd, tmp_name.c_str(), dir.fd, name.c_str()) == 0;
+}
+
+// The commit's target is still what it was as the commit began (or a journal that did not record it).
+bool target_as_committed(const Journal_File& f) {
+    if (!f.target_known) return true;
+    struct stat t {};
+    if (::lstat(f.target.c_str(), &t) != 0) return errno == ENOENT && f.target_present == 0;
+    return f.target_present == 1 && (unsigned long long)t.st_dev == f.t_dev && (unsigned long long)t.st_ino == f.t_ino &&
+           (unsigned long long)t.st_size == f.t_size && (long long)t.st_mtim.tv_sec == f.t_sec &&
+           (long long)t.st_mtim.tv_nsec == f.t_nsec;
+}
+
+// The staged file of a commit's rename is still there: the kill came before that rename.
+bool still_staged(const Journal_File& f, long pid) {
+    const Folder dir(std::filesystem::path(f.path).parent_path().string());
+    return is_staged_file(dir, f, pid);
 }
 
 bool remove_staged(const Journal_File& f, long pid) {
@@ -1029,7 +1072,7 @@ bool holder_is_gone(const Job_Holder& h) {
 }
 
 std::vector<std::string> remove_stale_temporaries(std::string_view job_in, const Job_Holder& previous,
-                                                  std::vector<std::string>* completed) {
+                                                  std::vector<std::string>* completed, std::vector<std::string>* kept) {
     namespace fs = std::filesystem;
     std::vector<std::string> removed;
     const fs::path job_path{std::string(job_in)};
@@ -1059,9 +1102,27 @@ std::vector<std::string> remove_stale_temporaries(std::string_view job_in, const
             continue;
         }
         if (!parse_journal(text, h, made, renames) || h.pid != pid || !holder_is_gone(h)) continue;
-        // A commit the kill cut short is completed: the files it had not renamed yet are its run's too.
-        for (const Journal_File& f : renames)
+        // A commit the kill cut short is completed: the files it had not renamed yet are its run's too. A
+        // target changed since the commit began (the user's edit after the kill) is kept as it stands;
+        // when the kill came before the first rename, none of that run's files is put in place then, so
+        // that the old set stays whole.
+        bool any_done = false, any_changed = false;
+        std::vector<bool> pending(renames.size()), changed(renames.size());
+        for (std::size_t i = 0; i < renames.size(); ++i) {
+            pending[i] = still_staged(renames[i], pid);
+            changed[i] = pending[i] && !target_as_committed(renames[i]);
+            any_done = any_done || !pending[i];
+            any_changed = any_changed || changed[i];
+        }
+        for (std::size_t i = 0; i < renames.size(); ++i) {
+            const Journal_File& f = renames[i];
+            if (changed[i]) {
+                if (kept != nullptr) kept->push_back(f.target);
+                continue;
+            }
+            if (any_changed && !any_done) continue;
             if (complete_rename(f, pid) && completed != nullptr) completed->push_back(f.target);
+        }
         for (const Journal_File& f : made)
             if (remove_staged(f, pid)) removed.push_back(f.path);
         ::unlinkat(dir.fd, name.c_str(), 0);

@@ -201,6 +201,63 @@ TEST(OutputFile, CommitCutShortIsCompletedFromItsJournal) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 1);
 }
 
+namespace {
+
+// A run of three files killed at stop (the death test's child takes the folder and the stop from the
+// parent's environment), then the user's edit of job.pcr, saved by a rename as an editor saves or
+// written over in place, then the next run's completion: job.out as out_text, the edit kept.
+void completion_after_an_edit(const char* stop, bool in_place, const char* out_text, std::size_t completed_n) {
+    Test_Support::Scratch_Dir dir("output_file_journal_edit");
+    const std::string out = dir.file("job.out"), prf = dir.file("job.prf"), pcr = dir.file("job.pcr");
+    std::string why;
+    for (const auto& p : {out, prf, pcr}) ASSERT_TRUE(write_whole_file(p, "old\n", why)) << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TESSERA_TEST_STOP_AT", stop, 0);
+    ::setenv("TESSERA_TEST_COMMIT_DIR", dir.path().c_str(), 0);
+    EXPECT_EXIT(
+        {
+            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
+            begin_results(there + "/job");
+            std::string w;
+            std::string failed;
+            for (const char* n : {"/job.out", "/job.prf", "/job.pcr"}) write_whole_file(there + n, "new\n", w);
+            commit_results(failed, w);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("TESSERA_TEST_STOP_AT");
+    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    if (in_place) {
+        std::ofstream(pcr, std::ios::trunc) << "edited, longer than before\n";
+    } else {
+        std::ofstream(dir.file("edit.tmp")) << "edited, longer than before\n";
+        fs::rename(dir.file("edit.tmp"), pcr);
+    }
+    std::vector<std::string> completed, kept;
+    remove_stale_temporaries(dir.file("job"), Job_Holder{}, &completed, &kept);
+    EXPECT_EQ(text_of(out), out_text);
+    EXPECT_EQ(text_of(pcr), "edited, longer than before\n");
+    EXPECT_EQ(completed.size(), completed_n);
+    EXPECT_EQ(kept, (std::vector<std::string>{fs::absolute(pcr).lexically_normal().string()}));
+    EXPECT_EQ(entries(dir), 3u); // no temporary, no journal
+}
+
+} // namespace
+
+// A file the user changes after a run was killed at its commit is never renamed over by the completion:
+// killed before its first rename, none of that commit is put in place (the old set stays whole, the
+// user's edit with it); killed after it, the rest is, but for the changed file.
+TEST(OutputFile, CompletionKeepsAFileSavedSinceAKillBeforeTheFirstRename) {
+    completion_after_an_edit("commit_start:9", false, "old\n", 0);
+}
+TEST(OutputFile, CompletionKeepsAFileWrittenOverSinceAKillBeforeTheFirstRename) {
+    completion_after_an_edit("commit_start:9", true, "old\n", 0);
+}
+TEST(OutputFile, CompletionAfterTheFirstRenameKeepsTheChangedFileAlone) {
+    completion_after_an_edit("commit:9", false, "new\n", 1);
+}
+
 // A run killed outright before its commit: its temporaries, beside the job and in another folder, are
 // removed by the next run from the journal; the old files stay.
 TEST(OutputFile, TemporariesOfARunKilledBeforeItsCommitAreRemoved) {

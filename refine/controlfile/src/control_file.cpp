@@ -604,9 +604,9 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
 
 std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path,
                                                const Tessera::Job_Holder& previous,
-                                               std::vector<std::string>* completed) {
+                                               std::vector<std::string>* completed, std::vector<std::string>* kept) {
     return Tessera::remove_stale_temporaries(std::filesystem::path(control_file_path).replace_extension().string(),
-                                             previous, completed);
+                                             previous, completed, kept);
 }
 
 bool Write_Control_File(Engine_State& st, const std::string& control_file_path) {

@@ -173,12 +173,18 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         st.Run.Run_Start_Date = start.text;
         both_listings(io, start.text);
         both_listings(io, "");
-        std::vector<std::string> completed;
-        for (const std::string& name : Remove_Stale_Rewrites(control_file, previous, &completed))
+        std::vector<std::string> completed, kept;
+        for (const std::string& name : Remove_Stale_Rewrites(control_file, previous, &completed, &kept))
             io.out.write(" => Removed the temporary file of an interrupted rewrite: " + name);
         for (const std::string& name : completed)
             io.out.write(" => Put in place the result of a run killed as it put its results in place: " +
                          name);
+        for (const std::string& name : kept) {
+            const std::string line = " => Kept as it stands, changed since a run was killed as it put its results in "
+                                     "place (that run's results not put in place): " + name;
+            io.out.write(line);
+            Write_Message_Line(st.Msg, line);
+        }
         Write_Message_Line(st.Msg, "");
         Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
         both_listings(io, " => PCR file code: " + Job_Code(st.Pat).trimmed());

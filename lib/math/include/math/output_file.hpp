@@ -147,9 +147,12 @@ void unlock_job_file(std::string_view path);
 // or nothing; a link is never followed. Then this user's temporaries beside the job of those processes
 // and of previous (the lock's last holder, when gone) are removed. The names removed are returned;
 // another user's files, and those of a holder that may be alive elsewhere (another host, another pid
-// namespace), are never touched.
+// namespace), are never touched. A target that changed since the commit began (its device, inode, size or
+// time, or a file where there was none) is never renamed over: it is kept as it stands (named in kept), and
+// when the kill came before the commit's first rename none of that commit is put in place.
 std::vector<std::string> remove_stale_temporaries(std::string_view job, const Job_Holder& previous,
-                                                  std::vector<std::string>* completed = nullptr);
+                                                  std::vector<std::string>* completed = nullptr,
+                                                  std::vector<std::string>* kept = nullptr);
 
 // The open set dropped when the scope ends (a run left by an exception or an early return); after a
 // commit there is nothing left to drop.

@@ -102,10 +102,12 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
 // The temporaries left beside the control file by the job's previous run (previous: the holder its lock
 // named) when that process is provably gone (a killed run on this host): a commit it began completed
 // (the targets in completed), its temporaries removed, and their names returned. Another job's files,
-// and those of a run that may be alive (another host, another pid namespace), are left.
+// and those of a run that may be alive (another host, another pid namespace), are left; a file changed
+// since that commit began is kept as it stands (in kept).
 std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path,
                                                const Tessera::Job_Holder& previous,
-                                               std::vector<std::string>* completed = nullptr);
+                                               std::vector<std::string>* completed = nullptr,
+                                               std::vector<std::string>* kept = nullptr);
 
 // The rewrite of a run: its control file, or the job's ".new" file with Pcr 2 or when to_new (a fit
 // that ended worse than it began). The text keeps the Pcr flag the file had, so that a ".new" made a
