@@ -3,8 +3,8 @@
 
     check_derived_numbers.py CRVK ROOT KOVALENT
 
-1. A TLS group (examples/rigid/tls.pcr simulated with other T and L and four screw terms on the lines of
-   their names, tls_fit refined with Mat 3, Rpa -1):
+1. A TLS group (examples/rigid/tls.pcr simulated with other T and L, four screw terms on the lines of
+   their names and one atom with a B of its own, tls_fit refined with Mat 3, Rpa -1):
    the CIF gives every group atom an aniso row and the body's centre S1 the U_eq of T, (T11+T22+T33)/3,
    with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq;
    every atom's six U_ij and U_eq those of numpy's T + A L A^T at its place off the centre.
@@ -166,6 +166,12 @@ def tls_group():
         sim = sim.replace(line, '%-20s%.6f      0.000000' % (name + '_S1', value))
         fit = fit.replace(line, '%-20s%.6f      0.000000' % (name + '_S1', value))
     S = np.array([[0.0, screw['S12'], 0.0], [screw['S21'], 0.0, screw['S23']], [screw['S31'], 0.0, 0.0]])
+    # S3 with a B of its own (fixed): it adds B / 8 pi^2 to the atom's U.
+    own_b = {'S3': 1.0}
+    line = 'S3     O       0.00000  0.00000  0.00000  0.00000  1.00000   1'
+    assert sim.count(line) == 1 and fit.count(line) == 1
+    sim = sim.replace(line, line.replace('0.00000  1.00000', '1.00000  1.00000'))
+    fit = fit.replace(line, line.replace('0.00000  1.00000', '1.00000  1.00000'))
     open(os.path.join(w, 'tls.pcr'), 'w').write(sim)
     open(os.path.join(w, 'tls_fit.pcr'), 'w').write(fit)
     if not simulate_and_fit(w, 'tls', 'tls_fit'):
@@ -183,7 +189,7 @@ def tls_group():
         failures.append('tls: S1 U_eq %s, numpy %.5f' % (row.group(4), ueq))
     close('TLS S1 U_eq (CIF)', row.group(4), float(np.sqrt(g @ C @ g)))
     aniso = cif.split('_atom_site_aniso_type_symbol')[-1]
-    # Every atom's U_ij: U = T + A L A^T + A S + S^T A^T at its Cartesian offset r from the
+    # Every atom's U_ij: U = T + A L A^T + A S + S^T A^T (+ B / 8 pi^2 of its own B) at its Cartesian offset r from the
     # centre, A = [[0, z, -y], [-z, 0, x], [y, -x, 0]], in crystal axes U_ij = (O U O^T)_ij / (a*_i a*_j)
     # with O Cartesian to crystal; U_eq a third of the trace of U. T11, T22, T33 and L33 refined.
     O = np.linalg.inv(frame_a(*RIGID_CELL))
@@ -196,6 +202,7 @@ def tls_group():
             x, y, z = group_offset(angles[0], angles[1], angles[2], atom)
             A = np.array([[0, z, -y], [-z, 0, x], [y, -x, 0]])
             U = np.diag(p[:3]) + A @ np.diag([0.003, 0.003, p[3]]) @ A.T + A @ S + S.T @ A.T
+            U = U + np.eye(3) * own_b.get(atom, 0.0) / (8 * np.pi ** 2)
             B = O @ U @ O.T / np.outer(star, star)
             return np.array([B[0, 0], B[1, 1], B[2, 2], B[0, 1], B[0, 2], B[1, 2], np.trace(U) / 3.0])
         return first_order(f, values[tl], C[np.ix_(tl, tl)])

@@ -93,6 +93,13 @@ bool TLS_Atom_U(const Engine_State& st, int ph, int u, Tls_Atom_U& r) {
         for (int k = 0; k < 6; ++k) t[std::size_t(k)] = float(b[std::size_t(k)]);
         return TSML_Crystal_Metrics::Beta_to_Uij(t, cell);
     };
+    // The atom's own B multiplies its structure factor beside its group's TLS, so it is part of the
+    // atom's displacement: beta_ij = B G*_ij / 4 on top.
+    const auto& G = cell.GR;
+    const std::array<double, 6> per_b{G[0][0] / 4.0, G[1][1] / 4.0, G[2][2] / 4.0,
+                                      G[0][1] / 4.0, G[0][2] / 4.0, G[1][2] / 4.0};
+    const double b = st.At.Atom_Par(u, Atom::Biso);
+    for (int k = 0; k < 6; ++k) beta[std::size_t(k)] += b * per_b[std::size_t(k)];
     r = {};
     r.U = u_of(beta);
     r.Ueq = TSML_Crystal_Metrics::U_Equivalent(cell, r.U);
@@ -101,6 +108,11 @@ bool TLS_Atom_U(const Engine_State& st, int ph, int u, Tls_Atom_U& r) {
         const Tessera::Linear_Terms item = Item_Terms(st, Prof_Item(st, ph, slot + t, 1));
         if (item.empty()) continue;
         const auto dU = u_of(dbeta[std::size_t(t)]);
+        for (int k = 0; k < 6; ++k) r.terms[std::size_t(k)].add(item, dU[std::size_t(k)]);
+        r.ueq_terms.add(item, TSML_Crystal_Metrics::U_Equivalent(cell, dU));
+    }
+    if (const Tessera::Linear_Terms item = Atom_Item_Terms(st, u, Atom::Biso); !item.empty()) {
+        const auto dU = u_of(per_b);
         for (int k = 0; k < 6; ++k) r.terms[std::size_t(k)].add(item, dU[std::size_t(k)]);
         r.ueq_terms.add(item, TSML_Crystal_Metrics::U_Equivalent(cell, dU));
     }

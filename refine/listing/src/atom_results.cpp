@@ -130,7 +130,7 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
                 const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
                 line += TSML_Text_Tools::Value_Sigma(f * val(c), f * sig(c), TSML_Text_Tools::Su_Layout::field(8, 5, 4)) + " ";
             }
-            // An atom of a TLS group shows the B_eq its group gives it.
+            // An atom of a TLS group shows the B_eq its group's TLS and its own B give it.
             float B = val(Atom::Biso), sB = sig(Atom::Biso);
             if (Tls_Atom_U tls; TLS_Atom_U(st, ph, a, tls)) {
                 constexpr double Eight_Pi2 = 78.95683520871486;

@@ -33,8 +33,9 @@ float Coordinate_Sigma(const Engine_State& st, int u, int i);
 // that move it (x0, the reference position, is fixed); value, when given, gets the coordinate.
 Tessera::Linear_Terms Mode_Coordinate_Terms(const Engine_State& st, int ph, int u, int i, double* value = nullptr);
 
-// The U_ij (11 22 33 12 13 23, the CIF's) and U_eq that its group's TLS gives an atom of a TLS group at
-// its place, with their terms (the group's T, L, S items); false for any other atom.
+// The U_ij (11 22 33 12 13 23, the CIF's) and U_eq of an atom of a TLS group: what its group's TLS gives
+// it at its place and its own B, with their terms (the group's T, L, S items and the atom's B); false for
+// any other atom.
 struct Tls_Atom_U {
     std::array<float, 6> U{};
     std::array<Tessera::Linear_Terms, 6> terms;
