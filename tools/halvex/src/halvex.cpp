@@ -306,6 +306,17 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
         return fail("phase " + std::to_string(k) + " needs " + std::to_string(nat) + " atom slots, only " +
                     std::to_string(slots - next_slot) + " are left (" + std::to_string(slots) + " in all)");
 
+    // The control file holds six characters of a label: two labels that are one there would give the CIF
+    // crvk writes one key for two sites.
+    for (int i = 0; i < nat; ++i)
+        for (int j = 0; j < i; ++j) {
+            const std::string a = atoms.Atoms[static_cast<std::size_t>(j)].Label.str(),
+                              b = atoms.Atoms[static_cast<std::size_t>(i)].Label.str();
+            if (a != b && rtrim(a.substr(0, 6)) == rtrim(b.substr(0, 6)))
+                return fail("The atom labels " + rtrim(a) + " and " + rtrim(b) + " of " + name + " are one label, " +
+                            rtrim(a.substr(0, 6)) +
+                            ", in the six characters of the control file: give them labels that differ there");
+        }
     auto& Ph = st.Ph;
     Ph.Phase_Name(k) = name.substr(0, 164);
     Ph.Nat(k) = nat;

@@ -409,6 +409,17 @@ TEST(HalvexPhases, LabelsCutToSixAndIsotropicBisoRule) {
         EXPECT_EQ(A.N_t(u), 0);
     }
     EXPECT_FLOAT_EQ(A.Atom_Par(3, 5), 0.25f);
+    // Two labels that the cut makes one are refused, naming both; no control file is written.
+    put("same.tsl", "Cell 5 5 5 90 90 90\nSpgr P 1\n"
+                    "Atom Fe_oct1 Fe 0.1 0.2 0.3 0.5 1.0\n"
+                    "Atom Fe_oct2 Fe 0.2 0.2 0.2 0.5 1.0\n");
+    const Outcome x = run({"same.tsl"});
+    EXPECT_EQ(x.r.status, 1);
+    EXPECT_NE(x.out.find(" => ERROR: The atom labels Fe_oct1 and Fe_oct2 of same.tsl are one label, Fe_oct, in the six "
+                         "characters of the control file"),
+              std::string::npos)
+        << x.out;
+    EXPECT_FALSE(fs::exists("same.pcr"));
 }
 
 } // namespace
