@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "atoms/atom_records.hpp"
 #include "cell/displacement_parameters.hpp"
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
@@ -93,6 +94,13 @@ void set_cell(refine::Engine_State& st, const std::array<float, 6>& c) {
     for (int k = 1; k <= 6; ++k) st.PP.Phase_Cell(1, k, 1) = c[std::size_t(k - 1)];
 }
 
+// Two labels that are one in the control file's six characters: the message, else empty.
+std::string label_clash(const sf::Atom_List_Type& atoms, const std::string& file) {
+    std::vector<std::string> labels;
+    for (int i = 0; i < TSML_Atoms::Atom_Count(atoms); ++i) labels.push_back(atoms.Atoms[std::size_t(i)].Label.str());
+    return TSML_Atoms::Control_File_Label_Clash(labels, file);
+}
+
 Import_Result too_many(const std::string& file, int n, const refine::Engine_State& st) {
     return fail("The file " + file + " holds " + std::to_string(n) + " atoms: the editor holds at most " +
                 std::to_string(st.Dims.NATS));
@@ -107,7 +115,7 @@ std::string symbol_of(sy::SpaceGroup_Type& g) {
 
 void put_atom(refine::Engine_State& st, int u, const sf::Atom_Type& a, const std::string& typ, float biso) {
     auto& at = st.At;
-    at.Atom_Label(u) = trim(a.Label.str()).substr(0, 6);
+    at.Atom_Label(u) = TSML_Atoms::Control_File_Label(a.Label.str());
     at.Atom_Typ(u) = typ;
     for (int c = 0; c < 3; ++c) at.Atom_Par(u, refine::Atom::X + c) = a.X[std::size_t(c)];
     at.Atom_Par(u, refine::Atom::Biso) = biso;
@@ -186,6 +194,7 @@ Import_Result Import_Shelx_Lines(std::span<const std::string> lines, const std::
     sy::Reset_Symmetry_Error();
     st.Ph.Phase_SpG(1) = symbol_of(group);
 
+    if (const std::string clash = label_clash(atoms, file); !clash.empty()) return fail(clash);
     st.Ph.Nat(1) = na;
     for (int i = 0; i < na; ++i) {
         const auto& a = atoms.Atoms[std::size_t(i)];
@@ -228,6 +237,7 @@ Import_Result Import_Cif_Lines(std::span<const std::string> lines, const std::st
     }
     st.Ph.Phase_SpG(1) = symbol_of(group);
 
+    if (const std::string clash = label_clash(atoms, file); !clash.empty()) return fail(clash);
     st.Ph.Nat(1) = na;
     for (int i = 0; i < na; ++i) {
         const auto& a = atoms.Atoms[std::size_t(i)];
@@ -321,6 +331,7 @@ Import_Result Import_Text_Lines(std::span<const std::string> lines, const std::s
     set_cell(st, {c[0], c[1], c[2], c[3], c[4], c[5]});
     st.Ph.Phase_SpG(1) = spgr.substr(0, 20);
     int u = 0;
+    std::vector<std::string> labels;
     for (const auto& al : atom_lines) {
         std::string label, typ, nums;
         std::string t = al.rest;
@@ -342,7 +353,8 @@ Import_Result Import_Text_Lines(std::span<const std::string> lines, const std::s
         for (float x : v)
             if (!std::isfinite(x)) return fail("The atom line " + at_line(file, al.line) + " has an impossible number");
         ++u;
-        st.At.Atom_Label(u) = label.substr(0, 6);
+        labels.push_back(label);
+        st.At.Atom_Label(u) = TSML_Atoms::Control_File_Label(label);
         st.At.Atom_Typ(u) = typ.substr(0, 2);
         for (int k = 0; k < 3; ++k) st.At.Atom_Par(u, refine::Atom::X + k) = v[std::size_t(k)];
         st.At.Atom_Par(u, refine::Atom::Biso) = v.size() >= 4 ? v[3] : 1.0f;
@@ -352,6 +364,7 @@ Import_Result Import_Text_Lines(std::span<const std::string> lines, const std::s
         st.At.Atom_Par(u, refine::Atom::Occ) = occupancy * sy::Site_Occupancy_Fraction({v[0], v[1], v[2]}, group);
         st.At.N_t(u) = 0;
     }
+    if (const std::string clash = TSML_Atoms::Control_File_Label_Clash(labels, file); !clash.empty()) return fail(clash);
     st.Ph.Nat(1) = u;
     r.ok = true;
     return r;

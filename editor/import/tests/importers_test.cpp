@@ -163,6 +163,14 @@ TEST(Structure_Importers, Cif_Failures_Name_The_File) {
     EXPECT_NE(r.message.find("inf.cif"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("O1"), std::string::npos) << r.message;
 
+    // Two labels that are one in the control file's six characters.
+    text = Aniso_Cif;
+    for (const char* from : {"\nFe1 ", "\nO1 "}) text.replace(text.find(from), std::string(from).size(), from[1] == 'F' ? "\nSite_long1 " : "\nSite_long2 ");
+    r = Import_Cif_Lines(split(text), "long.cif");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("The atom labels Site_long1 and Site_long2 of long.cif are one label, Site_l"), std::string::npos)
+        << r.message;
+
     r = Import_Cif_File("/nonexistent/folder/job");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("The required input file wasn't found"), std::string::npos);
@@ -293,6 +301,9 @@ TEST(Structure_Importers, Plain_Text_Failures_Name_File_And_Line) {
         {"cell 5 5 5 90 90 90\nspgr Q 9 z\natom A B 0.1 0.2 0.3\n", "bad.txt, line 2"},
         {"cell 5 5 5 90 90 90\natom A B 0.1 0.2 0.3\n", "no spgr"},
         {"cell 5 5 0 90 90 90\nspgr P 1\n", "line 1"},
+        // two labels that are one in the control file's six characters
+        {"cell 5 5 5 90 90 90\nspgr P 1\natom Fe_oct1 Fe 0.1 0.2 0.3\natom Fe_oct2 Fe 0.2 0.2 0.3\n",
+         "The atom labels Fe_oct1 and Fe_oct2 of bad.txt are one label, Fe_oct"},
     };
     for (const Case& c : cases) {
         Import_Result r = Import_Text_Lines(split(c.text), "bad.txt");

@@ -40,4 +40,17 @@ FixedText<20> Numbered_Label(std::string_view label, int n) {
     return FixedText<20>(Tessera::trim(label) + "_" + std::to_string(n));
 }
 
+std::string Control_File_Label(std::string_view label) { return Tessera::trim(label).substr(0, 6); }
+
+std::string Control_File_Label_Clash(std::span<const std::string> labels, std::string_view file) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::string a = Tessera::trim(labels[j]), b = Tessera::trim(labels[i]);
+            if (a != b && Control_File_Label(a) == Control_File_Label(b))
+                return "The atom labels " + a + " and " + b + " of " + std::string(file) + " are one label, " +
+                       Control_File_Label(a) + ", in the six characters of the control file: give them labels that differ there";
+        }
+    return {};
+}
+
 } // namespace TSML_Atoms

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "atoms/atom_records.hpp"
 #include "magnetic/mag_structures_error.hpp"
 #include "magnetic/magnetic_cif_reader.hpp"
 #include "magnetic/magnetic_orbits.hpp"
@@ -188,8 +189,10 @@ void Write_Pcr_Template(std::string_view code, std::ostream& out, const TSML_Cry
         const bool magnetic = a.Moment > 0.01f;
         std::string type = magnetic ? TSML_Mag_Structures::Magnetic_Form_Key(a.Sfac_Symbol.str()) : a.Sfac_Symbol.str();
         type.resize(4, ' ');
+        std::string label = TSML_Atoms::Control_File_Label(a.Label.str());
+        label.resize(6, ' '); // left-justified in its A6 field
         line(out, "(a6,1x,a4,3x,i4,1x,i2,1x,5f10.5,2i5,2x,a/22x,5f10.2)",
-             {a.Label.str().substr(0, 6), type, 1, 0, a.X[0], a.X[1], a.X[2], a.Biso, a.Occ, magnetic ? 1 : 0, 0,
+             {label, type, 1, 0, a.X[0], a.X[1], a.X[2], a.Biso, a.Occ, magnetic ? 1 : 0, 0,
               "  # ", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
         if (magnetic) {
             const auto& r = a.SkR[0];
@@ -346,6 +349,11 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
             rtrim(TSML_Text_Tools::Remove_Blanks(group.bns_symbol.str())).empty())
             refusal = "No BNS symbol of the magnetic space group (_space_group_magn.name_BNS) in " + names.mcif +
                       ": the control file names the group by it";
+        if (refusal.empty() && !MS::Err_Mag_Structures.Err_Flag) {
+            std::vector<std::string> labels;
+            for (int i = 0; i < TSML_Atoms::Atom_Count(atoms); ++i) labels.push_back(atoms.Atoms[std::size_t(i)].Label.str());
+            refusal = TSML_Atoms::Control_File_Label_Clash(labels, names.mcif);
+        }
     }
     if (!refusal.empty() || MS::Err_Mag_Structures.Err_Flag) {
         std::string m = refusal.empty() ? rtrim(MS::Err_Mag_Structures.message()) : refusal;

@@ -271,6 +271,9 @@ TEST(BrevlinRun, NonFiniteAndImpossibleNumbersAndFoldersAreRefused) {
         {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 0.00000 0.00000 0.0100 -1.0",
          " => The occupancy of the atom O1 is negative in x.mcif, line 51"},
         {"Mn1 0.000 0.000 3.000\n", "", " => No magnetic moment read (is the file complete?) in x.mcif, line 55"},
+        // Two labels that are one in the control file's six characters.
+        {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0\nO3 ", "Oxygen1 O2- 0.50000 0.00000 0.00000 0.0100 1.0\nOxygen3 ",
+         " => The atom labels Oxygen1 and Oxygen3 of x.mcif are one label, Oxygen, in the six characters of the control file"},
         // No BNS name: the control file would carry a blank symbol line ("  number:").
         {"_space_group_magn.name_BNS  \"P_I4/mnc\"\n", "",
          " => No BNS symbol of the magnetic space group (_space_group_magn.name_BNS) in x.mcif"},

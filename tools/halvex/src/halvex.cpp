@@ -1,4 +1,5 @@
 // Halvex: structure files into one control file through the engine's model and writer.
+#include "atoms/atom_records.hpp"
 #include "halvex/halvex.hpp"
 
 #include <algorithm>
@@ -306,17 +307,12 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
         return fail("phase " + std::to_string(k) + " needs " + std::to_string(nat) + " atom slots, only " +
                     std::to_string(slots - next_slot) + " are left (" + std::to_string(slots) + " in all)");
 
-    // The control file holds six characters of a label: two labels that are one there would give the CIF
-    // crvk writes one key for two sites.
-    for (int i = 0; i < nat; ++i)
-        for (int j = 0; j < i; ++j) {
-            const std::string a = atoms.Atoms[static_cast<std::size_t>(j)].Label.str(),
-                              b = atoms.Atoms[static_cast<std::size_t>(i)].Label.str();
-            if (a != b && rtrim(a.substr(0, 6)) == rtrim(b.substr(0, 6)))
-                return fail("The atom labels " + rtrim(a) + " and " + rtrim(b) + " of " + name + " are one label, " +
-                            rtrim(a.substr(0, 6)) +
-                            ", in the six characters of the control file: give them labels that differ there");
-        }
+    // Two labels that are one in the control file would give the CIF crvk writes one key for two sites.
+    {
+        std::vector<std::string> labels;
+        for (int i = 0; i < nat; ++i) labels.push_back(atoms.Atoms[static_cast<std::size_t>(i)].Label.str());
+        if (const std::string clash = TSML_Atoms::Control_File_Label_Clash(labels, name); !clash.empty()) return fail(clash);
+    }
     auto& Ph = st.Ph;
     Ph.Phase_Name(k) = name.substr(0, 164);
     Ph.Nat(k) = nat;
@@ -337,7 +333,7 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     for (int j = 0; j < nat; ++j) {
         const auto& a = atoms.Atoms[static_cast<std::size_t>(j)];
         const int u = next_slot + j + 1;
-        At.Atom_Label(u) = a.Label.str().substr(0, 6);
+        At.Atom_Label(u) = TSML_Atoms::Control_File_Label(a.Label.str());
         At.Atom_Typ(u) = a.Chem_Symbol.str();
         for (int c = 0; c < 3; ++c) At.Atom_Par(u, c + 1) = a.X[static_cast<std::size_t>(c)];
         At.Atom_Par(u, 5) = a.Occ;

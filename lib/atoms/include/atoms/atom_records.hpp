@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
@@ -91,5 +94,12 @@ void Set_Atoms_Uequiv(const Cell_Type& cell, Atom_List_Type& list);
 
 // "label_n": the label without trailing blanks, "_" and n, kept to 20 characters.
 FixedText<20> Numbered_Label(std::string_view label, int n);
+
+// The control file's atom label: the first six characters of the label without its blanks around.
+std::string Control_File_Label(std::string_view label);
+// The message for the first two different labels that are one as control-file labels ("The atom labels
+// Fe_oct1 and Fe_oct2 of x.cif are one label, Fe_oct, in the six characters of the control file: ...");
+// empty when there are none.
+std::string Control_File_Label_Clash(std::span<const std::string> labels, std::string_view file);
 
 } // namespace TSML_Atoms
