@@ -11,7 +11,9 @@
 2. A rigid group simulated elsewhere than examples/rigid: the body's centre has the su of the refined
    origin in the CIF, every other group atom the position and su of numpy's rigid-body placement
    (origin + Rz(phi) Ry(theta) of its spherical vector turned by chi) under the listed covariance; a
-   refined internal angle is listed in degrees in the final list, as in job.sum.
+   refined internal angle is listed in degrees in the final list, as in job.sum; a satellite group
+   hanging from a body atom whose distance is refined: the scatter of 60 copies' origin and distance is
+   their listed su.
 3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
    job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
 4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
@@ -291,6 +293,70 @@ def rigid_internal_angle():
                         % (t, st, row.group(1), row.group(2)))
 
 
+def satellite_group():
+    """examples/rigid with a satellite group (C1, P6 2.01, hanging from S2 of the body) and S2's distance
+    refined (code 81): the satellite moves with that distance, so its derivative enters the fit; over 60
+    Poisson copies of the simulated pattern (fixed seeds) the scatter of the body's origin and of S2's
+    distance is their listed su (0.75 to 1.33; without the derivative Z0 scattered 1.45 times its su)."""
+    src = os.path.join(root, 'examples', 'rigid')
+    sat = ('C1     PB      0.00000  0.00000  0.00000  0.60000  1.00000  2.01000  0.00000  0.00000  0\n'
+           '                  0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n'
+           '    1.30000 90.00000  0.00000  0.00000  0.00000  0.00000 %s  3.00000     1     0\n'
+           '                  0.00     0.00     0.00     0.00     0.00     0.00 %8s\n')
+
+    def job(sim):
+        t = open(os.path.join(src, 'rigid%s.pcr' % ('' if sim else '_fit'))).read()
+        t = t.replace('   6   0   0   4   0   0   0 ', '   7   0   0   4   0   0   0 ')
+        if not sim:
+            i, j = t.index('S2     O'), t.index('S3     O')
+            t = t[:i] + t[i:j].replace('    1.47000  0.00000  0.00000\n                  0.00     0.00     0.00\n',
+                                       '    1.50000  0.00000  0.00000\n                 81.00     0.00     0.00\n') + t[j:]
+            t = t.replace('       7    !Number', '       9    !Number').replace('\nrigid_obs.dat\n', '\nobs.dat\n')
+            t = t.replace('  15  0.10', '  25  0.01')
+            t = header_value(t, '!Mat Pcr', 'Pcr', '0')
+        else:
+            t = header_value(t, '!Ipr Ppl', 'Prf', '3')
+        return t.replace('!-------> Profile', sat % ('35.00000' if sim else '30.00000', '0.00' if sim else '91.00') +
+                         '!-------> Profile', 1)
+
+    w = tempfile.mkdtemp()
+    open(os.path.join(w, 'rigid.pcr'), 'w').write(job(True))
+    open(os.path.join(w, 'rigid.dat'), 'w').write('10.0 1.0 1.0\n')
+    if run(w, 'rigid'):
+        return failures.append('satellite group: simulation failed')
+    xy = []
+    for line in open(os.path.join(w, 'rigid.prf')).read().splitlines():
+        p = line.split('\t')
+        try:
+            xy.append((float(p[0]), float(p[2])))
+        except (ValueError, IndexError):
+            pass
+    xy = np.array(xy)
+    names = ('X_RGB_S1_ph1', 'Y_RGB_S1_ph1', 'Z_RGB_S1_ph1', 'Dm_In_S2_ph1')
+    values, sus = [], []
+    fit = job(False)
+    for k in range(60):
+        d = os.path.join(w, 'c%02d' % k)
+        os.mkdir(d)
+        y = np.random.default_rng(3000 + k).poisson(xy[:, 1])
+        open(os.path.join(d, 'obs.dat'), 'w').write(
+            '%.6f %.6f %.6f copy\n' % (xy[0, 0], xy[1, 0] - xy[0, 0], xy[-1, 0]) +
+            '\n'.join(' '.join('%d' % v for v in y[j:j + 8]) for j in range(0, len(y), 8)) + '\n')
+        open(os.path.join(d, 'fit.pcr'), 'w').write(fit)
+        if run(d, 'fit'):
+            return failures.append('satellite group: copy %d failed' % k)
+        got = [listed_parameter(d, 'fit', n) for n in names]
+        if any(g[0] is None for g in got):
+            return failures.append('satellite group: a parameter missing from the final list of copy %d' % k)
+        values.append([g[0] for g in got])
+        sus.append([g[1] for g in got])
+    ratio = np.array(values).std(0, ddof=1) / np.array(sus).mean(0)
+    print('%-34s %s' % ('satellite group scatter / su', ' '.join('%s %.2f' % (n.split('_S')[0], r) for n, r in zip(names, ratio))))
+    for n, r in zip(names, ratio):
+        if not 0.75 <= r <= 1.33:
+            failures.append('satellite group: %s scatters %.2f times its listed su' % (n, r))
+
+
 def mode_structure():
     """examples/modes with mode 1 also moving O2 along z (coefficient -0.4): O2 z = z0 - 0.4 A1 + 0.125 A2,
     its su in job.sum's final structure and in the CIF the first-order propagation of the two amplitudes'
@@ -534,6 +600,7 @@ def bond_valence_chain():
 tls_group()
 rigid_group()
 rigid_internal_angle()
+satellite_group()
 mode_structure()
 magnetic_mode()
 ferromagnet()

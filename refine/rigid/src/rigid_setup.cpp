@@ -508,6 +508,32 @@ struct Setup_Pass {
                 // The satellite's own turn about its axis.
                 const Vec3r d = mul(g.dC_dchi, v);
                 J.push_back({g.First_Atom, 15, d, tg ? d : Vec3r{}});
+                // The internal coordinates of the main group's atoms the satellite hangs from move it too:
+                // its origin sits on the first, and the second (when given) turns it.
+                for (const int ref : {g.Ref_Atom_1, g.Ref_Atom_2}) {
+                    if (ref <= 0) continue;
+                    const std::size_t ur = static_cast<std::size_t>(ref);
+                    if (rs.Atom_Group[ur] != g.Main_Group || rs.Atom_Group_Flag[ur] == 0) continue;
+                    const Vec3r held = rs.Atom_Internal[ur];
+                    const Vec3r c0 = cols(ref, Molecule::Internal_1);
+                    for (int q = 0; q < 3; ++q) {
+                        constexpr double h = 1e-6;
+                        Vec3r cp = c0, cm = c0, p1{}, p2{}, r1{}, r2{};
+                        cp[q] += h;
+                        cm[q] -= h;
+                        rs.Atom_Internal[ur] = internal_from_columns(st.At.Mag(ref), cp);
+                        satellite_geometry(g, m, ang, i, p1, r1);
+                        rs.Atom_Internal[ur] = internal_from_columns(st.At.Mag(ref), cm);
+                        satellite_geometry(g, m, ang, i, p2, r2);
+                        rs.Atom_Internal[ur] = held;
+                        Rigid_Jacobian_Entry e{ref, 9 + q, {}, {}};
+                        for (int c = 0; c < 3; ++c) {
+                            e.dpos[c] = (p1[c] - p2[c]) / (2 * h);
+                            e.dr[c] = tg ? (r1[c] - r2[c]) / (2 * h) : 0.0;
+                        }
+                        J.push_back(e);
+                    }
+                }
             }
             const auto Jq = kind_jacobian(st.At.Mag(i), cols(i, Molecule::Internal_1));
             for (int q = 0; q < 3; ++q) {
