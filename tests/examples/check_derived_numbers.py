@@ -13,7 +13,8 @@
    (origin + Rz(phi) Ry(theta) of its spherical vector turned by chi) under the listed covariance; a
    refined internal angle is listed in degrees in the final list, as in job.sum; a satellite group
    hanging from a body atom whose distance is refined: the scatter of 60 copies' origin and distance is
-   their listed su.
+   their listed su; a Z-matrix molecule first in the atom list: the multiplicity of each of its atoms
+   and the set-up's ATZ.
 3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
    job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
 4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
@@ -357,6 +358,35 @@ def satellite_group():
             failures.append('satellite group: %s scatters %.2f times its listed su' % (n, r))
 
 
+def molecule_sites():
+    """A Z-matrix molecule (P6 4) first in the atom list of P 21/c (tests/examples/data/molecule): its atoms
+    are placed before the cell content is counted, so job.sum gives each the multiplicity gemmi's operators
+    give its refined position, and the set-up's suggested ATZ is the final one."""
+    import gemmi
+    w = tempfile.mkdtemp()
+    for f in ('mol.pcr', 'mol.dat'):
+        shutil.copy(os.path.join(root, 'tests', 'examples', 'data', 'molecule', f), w)
+    if run(w, 'mol'):
+        return failures.append('molecule: the run failed')
+    ops = list(gemmi.SpaceGroup('P 1 21/c 1').operations())
+    sm = open(os.path.join(w, 'mol.sum')).read().split('==> ATOM PARAMETERS:')[-1]
+    for a in ('S1', 'S2', 'S3', 'S4', 'S5'):
+        row = re.search(r'^ %s\s+(\S+\(\s*\d+\))\s+(\S+\(\s*\d+\))\s+(\S+\(\s*\d+\))\s+.*\s(\d+)\s*$' % a, sm, re.M)
+        if not row:
+            failures.append('molecule: no %s row in mol.sum' % a)
+            continue
+        x = [su_of(row.group(k).replace(' ', ''))[0] for k in (1, 2, 3)]
+        images = {tuple(np.round(np.mod(op.apply_to_xyz(x), 1.0), 3) % 1.0) for op in ops}
+        if int(row.group(4)) != len(images):
+            failures.append('molecule: %s has multiplicity %s in mol.sum, gemmi %d' % (a, row.group(4), len(images)))
+    out = open(os.path.join(w, 'mol.out')).read()
+    start = float(re.search(r'suggested value of ATZ is\s+(\S+)', out).group(1))
+    final = float(re.findall(r'ATZ:\s+(\S+)', open(os.path.join(w, 'mol.sum')).read())[-1])
+    print('%-34s set-up %.2f final %.2f' % ('molecule ATZ', start, final))
+    if abs(start - final) > 0.01 * final:
+        failures.append('molecule: set-up ATZ %.2f, final %.2f' % (start, final))
+
+
 def mode_structure():
     """examples/modes with mode 1 also moving O2 along z (coefficient -0.4): O2 z = z0 - 0.4 A1 + 0.125 A2,
     its su in job.sum's final structure and in the CIF the first-order propagation of the two amplitudes'
@@ -601,6 +631,7 @@ tls_group()
 rigid_group()
 rigid_internal_angle()
 satellite_group()
+molecule_sites()
 mode_structure()
 magnetic_mode()
 ferromagnet()

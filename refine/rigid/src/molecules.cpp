@@ -385,6 +385,62 @@ void Write_Molecule(Engine_State& st, const Molecule_Record& mol, int unit) {
         fmt("(t29,3f10.5)", {mol.Orient_Matrix[i][0], mol.Orient_Matrix[i][1], mol.Orient_Matrix[i][2]});
 }
 
+namespace {
+
+// The molecule of atoms f to f + n - 1 as read from their columns (angles held in radians there).
+void fill_from_columns(const Engine_State& st, int f, int n, Molecule_Record& R) {
+    auto par = [&](int a, int c) { return st.At.Atom_Par(a, c); };
+    if (R.Natoms != n || R.Atom_Coor.size() != static_cast<std::size_t>(n)) Allocate_Molecule_Atoms(R, n);
+    R.Connect_Known = true;
+    R.Coor_Type = 'Z';
+    R.Therm_Type = "ISO";
+    R.Centre = {par(f, Molecule::X0), par(f, Molecule::Y0), par(f, Molecule::Z0)};
+    R.Orient = {float(par(f, Molecule::Phi) * Deg), float(par(f, Molecule::Theta) * Deg),
+                float(par(f, Molecule::Chi) * Deg)};
+    R.Orient_Matrix = TSML_Geometry::Matrix_Rot_Euler(par(f, Molecule::Phi), par(f, Molecule::Theta),
+                                                      par(f, Molecule::Chi));
+    R.In_Crystal = true;
+    for (int i = 1; i <= n; ++i) {
+        const int a = f + i - 1;
+        const std::size_t ui = static_cast<std::size_t>(i - 1);
+        R.Atom_Label[ui] = st.At.Atom_Label(a).str();
+        R.Atom_Species[ui] = st.At.Atom_Typ(a).str();
+        R.Atom_Coor[ui] = {par(a, Molecule::Internal_1), float(par(a, Molecule::Internal_2) * Deg),
+                           float(par(a, Molecule::Internal_3) * Deg)};
+        R.Atom_Biso[ui] = par(a, Atom::Biso);
+        R.Atom_Occ[ui] = par(a, Atom::Occ);
+        R.Atom_Conn[ui] = {int(std::lround(par(a, Molecule::Conn_1))),
+                           int(std::lround(par(a, Molecule::Conn_2))),
+                           int(std::lround(par(a, Molecule::Conn_3)))};
+    }
+    if (n >= 1) R.Atom_Conn[0] = {0, 0, 0};
+}
+
+// A molecule that may be built: each atom from the fourth on refers to earlier atoms (or 0), and the
+// second and third stand off their reference atom.
+bool buildable(const Molecule_Record& R, int n) {
+    for (int i = 4; i <= n; ++i)
+        for (int e : R.Atom_Conn[static_cast<std::size_t>(i - 1)])
+            if (e != 0 && (e < 1 || e >= i)) return false;
+    for (int i = 2; i <= std::min(n, 3); ++i)
+        if (R.Atom_Coor[static_cast<std::size_t>(i - 1)][0] == 0.0f) return false;
+    return true;
+}
+
+} // namespace
+
+bool rigid_detail::Molecule_Positions(const Engine_State& st, int ph, int f, int n, std::vector<std::array<float, 3>>& x) {
+    Molecule_Record W;
+    fill_from_columns(st, f, n, W);
+    if (n < 1 || !buildable(W, n)) return false;
+    Zmatrix_to_Cartesian(W);
+    Cartesian_to_Fractional(W, st.Ph.Phase_Metrics(ph));
+    x.assign(static_cast<std::size_t>(n), {});
+    for (int i = 0; i < n; ++i)
+        for (int e = 0; e < 3; ++e) x[static_cast<std::size_t>(i)][static_cast<std::size_t>(e)] = W.Atom_Coor[static_cast<std::size_t>(i)][e];
+    return true;
+}
+
 void Update_Molecules(Engine_State& st, int ph) {
     Rigid_Group_State& rs = Rigid_State(st);
     int o = 0;
@@ -399,36 +455,13 @@ void Update_Molecules(Engine_State& st, int ph) {
         const int f = rs.Molecule_List[static_cast<std::size_t>(k - 1)][0];
         const int n = rs.Molecule_List[static_cast<std::size_t>(k - 1)][1];
         Molecule_Record& R = rs.Molecules[static_cast<std::size_t>(k - 1)];
-        if (R.Natoms != n || R.Atom_Coor.size() != static_cast<std::size_t>(n)) Allocate_Molecule_Atoms(R, n);
+        fill_from_columns(st, f, n, R);
         std::string sym;
         int flag = 0;
         Split_Label(st.At.Atom_Label(f).view(), sym, flag);
         rs.Atom_Symbol[static_cast<std::size_t>(f)] = sym;
         rs.Atom_Group_Flag[static_cast<std::size_t>(f)] = flag;
         R.Name = "RGB_" + sym;
-        R.Connect_Known = true;
-        R.Coor_Type = 'Z';
-        R.Therm_Type = "ISO";
-        R.Centre = {par(f, Molecule::X0), par(f, Molecule::Y0), par(f, Molecule::Z0)};
-        R.Orient = {float(par(f, Molecule::Phi) * Deg), float(par(f, Molecule::Theta) * Deg),
-                    float(par(f, Molecule::Chi) * Deg)};
-        R.Orient_Matrix = TSML_Geometry::Matrix_Rot_Euler(par(f, Molecule::Phi), par(f, Molecule::Theta),
-                                                          par(f, Molecule::Chi));
-        R.In_Crystal = true;
-        for (int i = 1; i <= n; ++i) {
-            const int a = f + i - 1;
-            const std::size_t ui = static_cast<std::size_t>(i - 1);
-            R.Atom_Label[ui] = st.At.Atom_Label(a).str();
-            R.Atom_Species[ui] = st.At.Atom_Typ(a).str();
-            R.Atom_Coor[ui] = {par(a, Molecule::Internal_1), float(par(a, Molecule::Internal_2) * Deg),
-                               float(par(a, Molecule::Internal_3) * Deg)};
-            R.Atom_Biso[ui] = par(a, Atom::Biso);
-            R.Atom_Occ[ui] = par(a, Atom::Occ);
-            R.Atom_Conn[ui] = {int(std::lround(par(a, Molecule::Conn_1))),
-                               int(std::lround(par(a, Molecule::Conn_2))),
-                               int(std::lround(par(a, Molecule::Conn_3)))};
-        }
-        if (n >= 1) R.Atom_Conn[0] = {0, 0, 0};
         for (int i = 4; i <= n; ++i)
             for (int e : R.Atom_Conn[static_cast<std::size_t>(i - 1)])
                 if (e != 0 && (e < 1 || e >= i))

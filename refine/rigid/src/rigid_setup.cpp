@@ -813,6 +813,13 @@ std::vector<std::array<float, 3>> Rigid_Atom_Positions(Engine_State& st, int ph,
             pass.F[r][c] = cell.Orth_Cr_cel[r][c];
         }
     pass.run();
+    // A molecule's atoms are placed by the cycles' own build: their file positions are no place.
+    for (const auto& m : scratch.Molecule_List) {
+        std::vector<std::array<float, 3>> mx;
+        if (!Molecule_Positions(st, ph, m[0], m[1], mx)) continue;
+        for (int i = 0; i < m[1]; ++i)
+            for (int c = 0; c < 3; ++c) st.At.Atom_Par(m[0] + i, Atom::X + c) = mx[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)];
+    }
     std::vector<std::array<float, 3>> x(static_cast<std::size_t>(std::max(0, nat)));
     for (int k = 0; k < nat; ++k)
         for (int c = 0; c < 3; ++c) x[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)] =

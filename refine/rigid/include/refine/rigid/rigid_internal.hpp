@@ -2,8 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "refine/rigid/rigid_groups.hpp"
 
@@ -40,6 +42,11 @@ Vec3r spherical(const Vec3r& v);
 // dv/dq of the local vector by the three columns 9-11 of the kind (0 spherical, 1 Cartesian, 2 cylindrical).
 std::array<Vec3r, 3> kind_jacobian(int kind, const Vec3r& columns);
 Vec3r internal_from_columns(int kind, const Vec3r& columns);
+
+// The fractional positions of the atoms f to f + n - 1 of a molecule of phase ph, built from their columns
+// as the cycles build them; false, x untouched, for a molecule that cannot be built (the cycles then stop
+// naming the fault).
+bool Molecule_Positions(const Engine_State& st, int ph, int f, int n, std::vector<std::array<float, 3>>& x);
 [[noreturn]] void stop(Engine_State& st, std::initializer_list<std::string> lines, const std::string& text);
 std::string where(const Engine_State& st, int atom, int ph);
 void both(Engine_State& st, const std::string& line);
