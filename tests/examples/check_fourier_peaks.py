@@ -6,7 +6,8 @@
         X-ray pattern at 0.5 A with "Fou 4" -> `fourier job` on the job.inp crvk writes, without a grid line.
         Every atom's peak must lie within 0.01 A of the maximum of numpy's direct sum of the job.fou
         coefficients over all their equivalents (gemmi's operators), and the grid must be equal along the
-        axes the symmetry makes equal.
+        axes the symmetry makes equal. The same job named with a blank ("pyrite two") must run through
+        crvk and fourier alike and give the same map, value for value.
 
     check_fourier_peaks.py anomalous HALVEX CRVK FOURIER
         Structures with Pb, Bi and Te in P n m a, R -3 m and P 21 21 21 -> halvex -> crvk calculating the
@@ -273,6 +274,29 @@ def listed_grid(path):
     return [int(text.split(k + " =")[1].split()[0]) for k in ("Nx", "Ny", "Nz")]
 
 
+def pgrid_map(path):
+    """The map values of a .pgrid (the general grid layout: a 152-byte header, then float32)."""
+    return np.fromfile(path, "<f4", offset=152)
+
+
+def spaced_name_map(halvex, crvk, fourier, work, name, cif):
+    """The same job under a name holding a blank: crvk's job.inp names its reflection file in quotes
+    (the plain name's unquoted), and fourier on it gives the map of the plain name, value for value."""
+    bad, spaced = [], name + " two"
+    crvk_job(halvex, crvk, work, spaced, cif)
+    lines = {n: [l.rstrip("\n") for l in open(os.path.join(work, n + ".inp")) if l.startswith("File  fou")]
+             for n in (name, spaced)}
+    if lines != {name: ["File  fou %s.fou" % name], spaced: ['File  fou "%s.fou"' % spaced]}:
+        bad.append("job.inp file lines %s" % lines)
+    r = subprocess.run([fourier, spaced], cwd=work, capture_output=True, text=True)
+    if r.returncode != 0:
+        return bad + ["fourier on '%s.inp' failed: %s" % (spaced, (r.stdout + r.stderr)[-300:])]
+    plain, other = pgrid_map(os.path.join(work, name + ".pgrid")), pgrid_map(os.path.join(work, spaced + ".pgrid"))
+    if plain.shape != other.shape or not np.array_equal(plain, other):
+        bad.append("the map of '%s' is not the map of %s" % (spaced, name))
+    return bad
+
+
 def chain(halvex, crvk, fourier):
     failures = 0
     for name, symbol, a, c, gamma, atoms in CHAIN_CASES:
@@ -309,6 +333,7 @@ def chain(halvex, crvk, fourier):
                 bad.append("%s: peak at %s, numpy's maximum at %s, %.4f A apart" % (label, x_peak, np.round(at, 5), d))
             if abs(density - want) > 0.002 * abs(peaks[0][1]):
                 bad.append("%s: density %.3f at the grid point %s, numpy's %.3f" % (label, density, g, want))
+        bad += spaced_name_map(halvex, crvk, fourier, work, name, cif)
         print("%-7s %-7s grid %s, %d reflections expanded; peak to numpy's maximum: %s%s" % (
             name, symbol, "x".join(map(str, grid)), len(H), ", ".join(shown), "" if not bad else ": WRONG"))
         for b in bad:

@@ -275,7 +275,11 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, bool& end_rea
     } else if (key == "FILE") {
         const std::string rw = cl.rest_written();
         const int which = word_in(First_Word(rest), File_Words);
-        std::string name = First_Word(Rest_After_Word(rw)).substr(0, 150);
+        // A name holding a blank comes in double quotes ("my struct.fou"), as crvk writes it.
+        const std::string written_name = Rest_After_Word(rw);
+        std::string_view after = written_name, item;
+        if (!TSML_Text_Tools::Cut_Item(after, item)) return "In File command...: the file name's quote is not closed";
+        std::string name = std::string(item.substr(0, 150));
         if (which == 0) {
             if (!name.empty())
                 st.Bin_File = beside_command_file(st, TSML_Text_Tools::Extension_Of_Path(name).empty() ? name + ".bin" : name);

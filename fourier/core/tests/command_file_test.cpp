@@ -156,6 +156,9 @@ TEST(CommandFile, EachBadCommandGivesItsMessage) {
         {"form h k l si\n", "In the format instructions"},
         {"file xyz a\n", "In File command..."},
         {"file fou /no/such/file.fou\n", "Opening the HKL - F's Data File: /no/such/file.fou"},
+        // a quoted name is the file's whole name, blanks and all
+        {"file fou \"/no/such dir/my job.fou\" x\n", "Opening the HKL - F's Data File: /no/such dir/my job.fou - does not"},
+        {"file fou \"/no/such dir/my job.fou\n", "In File command...: the file name's quote is not closed"},
         {"file fou\n", "Opening the HKL - F's Data File: job.fou"},
         {"file atom\n", "In File command...: no atoms file name"},
         {"atom O 0 0 0\nfile atom x.atm\n", "Atom command incompatible with atoms file"},

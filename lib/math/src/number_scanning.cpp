@@ -234,24 +234,32 @@ void Cut_First_Word(std::string& text, int* remaining_len, std::string* word, in
     if (remaining_len) *remaining_len = len_trim(text);
 }
 
+bool Cut_Item(std::string_view& rest, std::string_view& item) {
+    const std::size_t b = rest.find_first_not_of(' ');
+    rest.remove_prefix(b == std::string_view::npos ? rest.size() : b);
+    if (rest.empty() || rest[0] != '"') {
+        item = next_word(rest);
+        return true;
+    }
+    const std::size_t q = rest.find('"', 1);
+    if (q == std::string_view::npos) {
+        item = {};
+        return false;
+    }
+    item = trim_view(rest.substr(1, q - 1)); // leading blanks of a quoted item are kept
+    rest.remove_prefix(q + 1);
+    return true;
+}
+
 void Split_Words(std::string_view line, std::span<std::string> dire, int& ic) {
     Reset_Text_Error();
     ic = 0;
     std::string_view rest = line;
     for (;;) {
-        const std::size_t b = rest.find_first_not_of(' ');
-        rest.remove_prefix(b == std::string_view::npos ? rest.size() : b);
         std::string_view word;
-        if (!rest.empty() && rest[0] == '"') {
-            const std::size_t q = rest.find('"', 1);
-            if (q == std::string_view::npos) {
-                Err_Text_Tools.set("Non balanced quotes!");
-                return;
-            }
-            word = trim_view(rest.substr(1, q - 1)); // leading blanks of a quoted item are kept
-            rest.remove_prefix(q + 1);
-        } else {
-            word = next_word(rest);
+        if (!Cut_Item(rest, word)) {
+            Err_Text_Tools.set("Non balanced quotes!");
+            return;
         }
         if (word.empty()) return; // also an empty quoted item: the rest of the line is ignored
         ++ic;

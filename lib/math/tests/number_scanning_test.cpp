@@ -159,6 +159,21 @@ TEST(Words, SplitWordsWithQuotes) {
     EXPECT_EQ(Err_Text_Tools.message(), "Dimension of DIRE exceeded");
 }
 
+TEST(Words, CutItemTakesAQuotedNameWhole) {
+    std::string_view rest = "  fou \"my struct.fou\"  plain", item;
+    ASSERT_TRUE(Cut_Item(rest, item));
+    EXPECT_EQ(item, "fou");
+    ASSERT_TRUE(Cut_Item(rest, item));
+    EXPECT_EQ(item, "my struct.fou");
+    ASSERT_TRUE(Cut_Item(rest, item));
+    EXPECT_EQ(item, "plain");
+    ASSERT_TRUE(Cut_Item(rest, item));
+    EXPECT_EQ(item, "");
+    rest = "\"my struct.fou";
+    EXPECT_FALSE(Cut_Item(rest, item));
+    EXPECT_EQ(item, "");
+}
+
 TEST(Sigma, ScanNumbersSigma) {
     std::array<float, 4> v, s;
     int n = 0;

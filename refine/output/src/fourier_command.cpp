@@ -78,7 +78,8 @@ void Write_Fourier_Template(Engine_State& st, int n) {
     Put_Line(u, synthesis);
     Put_Line(u, "");
     Put_Line(u, "  ! Name of the Fourier-reflection file");
-    Put_Line(u, "File  fou " + refl_file);
+    // fourier takes a name with a blank in double quotes; other names as they always were written.
+    Put_Line(u, "File  fou " + (refl_file.find(' ') == std::string::npos ? refl_file : '"' + refl_file + '"'));
     Put_Line(u, "");
     if (!form.empty()) {
         Put_Line(u, "  ! Format of the Fourier-reflection file");

@@ -43,7 +43,12 @@ Non_Number_Word First_Non_Number(std::string_view line);
 void Cut_First_Word(std::string& text, int* remaining_len = nullptr, std::string* word = nullptr,
                     int* word_len = nullptr);
 
-// The words of line into dire (each cut or padded to its element's size); "..." is one item.
+// The next item of rest, which advances past it: a blank-separated word, or a word that begins with a
+// double quote whole to the closing quote, without the quotes and its trailing blanks ("my file.fou").
+// Empty when rest holds no more; false, item empty, when the quote is not closed.
+bool Cut_Item(std::string_view& rest, std::string_view& item);
+
+// The words of line into dire (each cut or padded to its element's size), item by item as Cut_Item cuts them.
 void Split_Words(std::string_view line, std::span<std::string> dire, int& ic);
 
 // Values with optional uncertainties, 1.234(5) or 2.0, each word by the rule above; a word that is no
