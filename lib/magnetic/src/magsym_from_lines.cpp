@@ -48,6 +48,13 @@ std::string Work_Line(std::span<const std::string> lines, int i) {
 
 bool Has(std::string_view s, std::string_view key) { return s.find(key) != std::string_view::npos; }
 
+// An item's text from column from up to the line's "<--" comment (the whole rest without one).
+std::string Before_Comment(std::string_view line, std::size_t from) {
+    from = std::min(from, line.size());
+    const auto mark = line.find("<--", from);
+    return std::string(line.substr(from, mark == std::string_view::npos ? std::string_view::npos : mark - from));
+}
+
 // Whole-word free-format reads: every value must be there, extra words are allowed.
 template <class T> bool Read_Values(std::string_view text, std::vector<T>& v, std::size_t n) {
     std::istringstream in{std::string(text)};
@@ -133,11 +140,13 @@ void Operators_Mode(std::span<const std::string> L, int first, int last, Magneti
     } else {
         G.bns_symbol = Tessera::trim(l1.substr(0, ms >= 3 ? ms - 3 : 0));
     }
-    // Header lines up to N_Clat.
+    // Header lines up to N_Clat; as the symbol ends at its "<--Magnetic Space" comment, the items
+    // below end where their "<--" comment begins.
     int counts_line = 0;
     for (int i = first + 1; i <= last && counts_line == 0; ++i) {
         const std::string l = Work_Line(L, i);
-        if (auto k = l.find("Transform to standard:"); k != std::string::npos) G.transform_to_standard = l.substr(k + 22);
+        if (auto k = l.find("Transform to standard:"); k != std::string::npos)
+            G.transform_to_standard = Tessera::trim_both(Before_Comment(l, k + 22));
         if (auto k = l.find("Parent Space Group:"); k != std::string::npos) {
             const auto it = l.find("IT_number:");
             if (it != std::string::npos && it > k) {
@@ -145,10 +154,11 @@ void Operators_Mode(std::span<const std::string> L, int first, int last, Magneti
                 std::vector<int> v;
                 G.parent_number = Read_Values(l.substr(it + 10), v, 1) ? v[0] : 0;
             } else {
-                G.parent_symbol = Tessera::trim_both(l.substr(k + 19));
+                G.parent_symbol = Tessera::trim_both(Before_Comment(l, k + 19));
             }
         }
-        if (auto k = l.find("Transform from Parent:"); k != std::string::npos) G.transform_from_parent = l.substr(k + 22);
+        if (auto k = l.find("Transform from Parent:"); k != std::string::npos)
+            G.transform_from_parent = Tessera::trim_both(Before_Comment(l, k + 22));
         if (Has(l, "N_Clat")) counts_line = i + 1;
     }
     std::vector<int> counts;

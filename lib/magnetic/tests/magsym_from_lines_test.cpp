@@ -44,7 +44,7 @@ TEST(MsgFromPcrLines, OperatorFormsAndCompletion) {
     EXPECT_EQ(g.bns_number.trimmed(), "62.448");
     EXPECT_EQ(g.parent_symbol.trimmed(), "Pnma");
     EXPECT_EQ(g.parent_number, 62);
-    EXPECT_EQ(g.transform_to_standard.trimmed(), " a,b,c;0,0,0     <--Basis transformation");
+    EXPECT_EQ(g.transform_to_standard.trimmed(), "a,b,c;0,0,0"); // the "<--" comment is no part of it
     EXPECT_EQ(g.multiplicity, 24);
     EXPECT_EQ(g.magnetic_type, 4);
     EXPECT_EQ(g.centred, 2);
@@ -65,6 +65,30 @@ TEST(MsgFromPcrLines, OperatorFormsAndCompletion) {
     Msg_From_Pcr_Lines(lines, 1, static_cast<int>(lines.size()), g, "pcr", "uvw");
     EXPECT_FALSE(g.mxyz_notation);
     EXPECT_EQ(g.mag_op_texts[2].trimmed(), "u,-v,w");
+}
+
+TEST(MsgFromPcrLines, HeaderItemsEndAtTheirComment) {
+    // Each item ends where its line's "<--" comment begins; a line without one gives the whole rest.
+    struct Case {
+        std::string parent, from_parent, symbol, transform;
+    } cases[] = {
+        {"Parent Space Group: Pnma     <--Non-magnetic Parent Group", "Transform from Parent: a,2b,c;0,0,0  <--from parent",
+         "Pnma", "a,2b,c;0,0,0"},
+        {"Parent Space Group: Pnma", "Transform from Parent: 2a,b,c;1/2,0,0", "Pnma", "2a,b,c;1/2,0,0"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines{
+            "Pn'ma'  number: 62.448     <--Magnetic Space group symbol (BNS symbol & number)",
+            "Transform to standard: a,b,c;-1/4,0,0<--Basis transformation", c.parent, c.from_parent,
+            "! Nsym   Cen  N_Clat N_Ant", "   1   1   0   0", "  1 x,y,z   mx,my,mz   +1"};
+        Magnetic_Space_Group_Type g;
+        Reset_Mag_Structures_Error();
+        Msg_From_Pcr_Lines(lines, 1, static_cast<int>(lines.size()), g, "PCR");
+        ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
+        EXPECT_EQ(g.transform_to_standard.trimmed(), "a,b,c;-1/4,0,0");
+        EXPECT_EQ(g.parent_symbol.trimmed(), c.symbol);
+        EXPECT_EQ(g.transform_from_parent.trimmed(), c.transform);
+    }
 }
 
 TEST(MsgFromPcrLines, TwoWordFormAndIdentityFirst) {
