@@ -258,7 +258,7 @@ void Stop_At_Line(Modalist_State& st, std::size_t i, const std::string& why) {
                      trim(st.Input_File_Name) + ")" + (why.empty() ? "" : ": " + why));
 }
 
-bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool whole) {
+bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool whole, Su_Words su) {
     out.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
     std::string s(text);
     for (char& c : s)
@@ -279,8 +279,10 @@ bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool
         const std::string w = s.substr(p, e == std::string::npos ? std::string::npos : e - p);
         // The checked field: the whole word one finite number, never a hexadecimal or other C-library
         // spelling, a NUL inside ("0\0.5") or a fraction such as 1/2.
-        float v = 0.0f;
-        if (!TSML_Text_Tools::Read_Number_Field(w, v)) return false;
+        float v = 0.0f, sigma = 0.0f;
+        if (su == Su_Words::read ? !TSML_Text_Tools::Read_Value_Sigma_Field(w, v, sigma)
+                                 : !TSML_Text_Tools::Read_Number_Field(w, v))
+            return false;
         out[static_cast<std::size_t>(i)] = v;
         p = e == std::string::npos ? s.size() : e;
     }

@@ -18,7 +18,10 @@ void Read_Job_Input(Modalist_State& st);
 // Free-format reals from text (blanks or commas between them), each word read whole by the checked field
 // reader; false when fewer than n read, and with whole when a word follows them (a matrix line holds its
 // d*d elements only: a typo in a last element, or one element too many, is no line of that matrix).
-bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool whole = false);
+// With su, a word may carry its uncertainty as structure files write it, 0.2345(12): the value is read.
+enum class Su_Words { refused, read };
+bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool whole = false,
+                     Su_Words su = Su_Words::refused);
 
 // Operators and representations brought to standard form and listed (after either derivation).
 void Standard_Form_Irreps(Modalist_State& st);

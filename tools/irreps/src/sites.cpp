@@ -115,9 +115,10 @@ void Read_Atom_Line(Modalist_State& st, std::size_t i) {
     std::string rest = cut_label(line, label);
     TSML_Text_Tools::Cut_First_Word(rest); // chemical symbol
     // Three numbers, each read whole: a mistyped one ("0.O") would put the atom on another site, and a
-    // coordinate far outside any cell leaves the orbit search nothing finite to work on.
+    // coordinate far outside any cell leaves the orbit search nothing finite to work on. A refined
+    // structure's file gives them with their su (crvk's job_N.tsl), read as every structure reader does.
     std::vector<float> v;
-    if (!Read_Free_Reals(rest, 3, v) ||
+    if (!Read_Free_Reals(rest, 3, v, false, Su_Words::read) ||
         std::any_of(v.begin(), v.end(), [](float c) { return std::abs(c) > Max_Coordinate; }))
         Stop_At_Line(st, i);
     st.Atom_Inputs.push_back({i, false, label, {Vec3f{v[0], v[1], v[2]}}});

@@ -82,6 +82,10 @@ TEST(JobInput, StopsNameTheLine) {
          " => Error reading: ATOM Mn1 Mn 0.0 0.O 0.5   (line 3 of memory.smb)"},
         {"a coordinate missing", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 0.1 0.2"},
          " => Error reading: ATOM Fe Fe 0.1 0.2   (line 3 of memory.smb)"},
+        // a coordinate's su is read as structure files write it, a broken one refused
+        {"an su left open", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 0.1(2 0.2 0.3"},
+         " => Error reading: ATOM Fe Fe 0.1(2 0.2 0.3   (line 3 of memory.smb)"},
+        {"an su of no number", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 0.1(x) 0.2 0.3"}, "(line 3 of memory.smb)"},
         {"a coordinate of no cell", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 1e308 0 0"}, "(line 3 of memory.smb)"},
         {"a coordinate far outside", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 0 2e4 0"}, "(line 3 of memory.smb)"},
         {"a second KVEC (a file pasted twice)", {"SPGR P 1", "KVEC 0 0 0 GM", "KVEC 0.5 0 0 X"},
