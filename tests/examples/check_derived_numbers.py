@@ -17,6 +17,8 @@
    and the set-up's ATZ.
 3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
    job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
+   Their distances (More 1, Jdi 3), in two runs in one fresh folder on two patterns: each run's job_1.dis
+   numpy's distances among the coordinates of that run's own job_1.tsl.
 4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
    mode, simulated at amplitude 1.5): |M| = |v| A, so its su is |M| su(A) / A exactly; Mn2 = -Mn1 by
    construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
@@ -413,6 +415,75 @@ def mode_structure():
         failures.append('modes_fit: no O2 row in the CIF')
 
 
+def mode_distances():
+    """examples/modes with More 1, Jdi 3 and Max_dst 4 A, run twice in one fresh folder on two patterns
+    simulated with other amplitudes: each run's job_1.dis lists, atom by atom, numpy's distances up to
+    Max_dst among the images (gemmi's operators of the group, the cells around) of the coordinates of that
+    run's own job_1.tsl, whose atoms (and their su) it shows as read, and the second run's structure is
+    not the first's."""
+    import gemmi
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'modes')
+    dmax = 4.0
+    distances = [('   3   0   0   6   0   0   2          0.0000   0   0\n',
+                  '   3   0   0   6   0   0   2          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n'
+                  '   0   3   0   0   0   0      0\n', 1),
+                 ('  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n',
+                  '  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n! Max_dst(dist) (angles)  Bond-Valence Calc.\n'
+                  '      %.4f      3.0000\n' % dmax, 1)]
+    edited_jobs(w, src, {'modes_sim': [], 'modes_fit': distances})
+    if not simulate_and_fit(w, 'modes_sim', 'modes_fit', 'modes_obs.dat'):
+        return
+    runs = []
+    for k in (1, 2):
+        if k == 2:
+            # other amplitudes simulated, the fit run again in the same folder from the first run's control file
+            edited_jobs(w, w, {'modes_sim': [('GM1_1               0.080000', 'GM1_1               0.020000', 1),
+                                             ('GM2_2              -0.120000', 'GM2_2              -0.050000', 1)]})
+            if not simulate_and_fit(w, 'modes_sim', 'modes_fit', 'modes_obs.dat'):
+                return
+        tsl = open(os.path.join(w, 'modes_fit_1.tsl')).read()
+        cell = [float(v) for v in re.search(r'^CELL\s+(.*)$', tsl, re.M).group(1).split()]
+        atoms = {m.group(1): np.array([float(re.sub(r'\(.*', '', v)) for v in m.group(2).split()[:3]])
+                 for m in re.finditer(r'^Atom\s+(\S+)\s+\S+\s+(.*)$', tsl, re.M)}
+        M = frame_a(*cell)
+        ops = list(gemmi.SpaceGroup(re.search(r'^SpGR\s+(.*?)\s*$', tsl, re.M).group(1)).operations())
+        cells = np.array(list(np.ndindex(5, 5, 5))) - 2.0
+        ref = {}
+        for a, x in atoms.items():
+            found = []
+            for b, y in atoms.items():
+                images = np.array([op.apply_to_xyz(list(y)) for op in ops])
+                d = np.linalg.norm(((images[:, None, :] + cells[None]).reshape(-1, 3) - x) @ M.T, axis=1)
+                found += [(b, v) for v in d[(d > 1e-3) & (d <= dmax)]]
+            ref[a] = sorted(found)
+        if not os.path.exists(os.path.join(w, 'modes_fit_1.dis')):
+            return failures.append('mode distances, run %d: no modes_fit_1.dis' % k)
+        dis = open(os.path.join(w, 'modes_fit_1.dis')).read()
+        # the structure the listing says it read (with the su its distances carry) is that run's file
+        shown = dis.split('Content of the Corvalin generated TSL file')[-1].split('PARVAL')[0]
+        if re.findall(r'^\s*(Atom .*?)\s*$', shown, re.M) != re.findall(r'^(Atom .*?)\s*$', tsl, re.M):
+            failures.append('mode distances, run %d: job_1.dis read atoms other than those of job_1.tsl' % k)
+        listed = {a: [] for a in atoms}
+        for m in re.finditer(r'^\s+\d+\s+\d+\s+\d+\s+\(\s*(\S+)\s*\)-\(\s*(\S+)\s*\):\s*([\d.]+)', dis, re.M):
+            listed.setdefault(m.group(1), []).append((m.group(2), float(m.group(3))))
+        worst = 0.0
+        for a in atoms:
+            got = sorted(listed[a])
+            if [b for b, _ in got] != [b for b, _ in ref[a]]:
+                return failures.append('mode distances, run %d, %s: job_1.dis %s, numpy %s' % (k, a, got, ref[a]))
+            worst = max([worst] + [abs(u - v) for (_, u), (_, v) in zip(got, ref[a])])
+        n = sum(len(v) for v in ref.values())
+        print('%-34s run %d: %d distances, largest difference %.2g A' % ('mode distances (job_1.dis)', k, n, worst))
+        if n == 0 or worst > 2e-4:
+            failures.append('mode distances, run %d: %d distances, largest difference from numpy %.3g A' % (k, n, worst))
+        runs.append(atoms)
+    shift = max(float(np.max(np.abs(runs[0][a] - runs[1][a]))) for a in runs[0])
+    print('%-34s %.4f' % ('mode structure moved by run 2', shift))
+    if shift < 1e-3:
+        failures.append('mode distances: the second run refined the first run\'s structure (largest shift %.2g)' % shift)
+
+
 def magnetic_mode():
     w = tempfile.mkdtemp()
     src = os.path.join(root, 'examples', 'magnetic')
@@ -633,6 +704,7 @@ rigid_internal_angle()
 satellite_group()
 molecule_sites()
 mode_structure()
+mode_distances()
 magnetic_mode()
 ferromagnet()
 rutile_sum()

@@ -474,6 +474,7 @@ void Final_Run::run() {
     control_file(calc_pattern);
 
     // 6. Symmetry-mode structures and magnetic-domain files.
+    st.Run.Mode_Tsl_Lines.assign(std::size_t(std::max(nphase(), 0)), {});
     for (int ph = 1; ph <= nphase(); ++ph)
         if (jbt(ph) == 6) {
             Write_Mode_Structures(st, ph, st.Ph.Nat(ph));

@@ -1,6 +1,6 @@
 // The final structure of a symmetry-mode phase: the reference positions plus every mode's amplitude
 // times its polarisation vectors, with deviations from the refined amplitudes, listed in the .out and
-// .sum files and written as the phase's TSL file (which the distance run of the phase then reads).
+// .sum files and written as the phase's TSL file (whose lines the distance run of the phase then reads).
 // The phase's atoms take the final positions, so every later output shows them.
 #include <array>
 #include <cmath>
@@ -9,11 +9,13 @@
 
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "refine/codes/item_covariance.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -117,9 +119,16 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
     T.push_back(Tessera::format("(A,2F8.4)", {"DMAX ", Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph)}));
     T.push_back(Tessera::format("(A,F8.4)", {"TOL  ", Ph.BV_Tolerance(ph)}));
 
+    // The phase's distances read these lines: the file goes in place only at the end of the run.
+    auto& kept = st.Run.Mode_Tsl_Lines;
+    if (kept.size() < std::size_t(ph)) kept.resize(std::size_t(ph));
+    kept[std::size_t(ph - 1)] = T;
+    const std::string name = Tsl_Base_Name(st, ph) + ".tsl";
     int u = -1;
     TSML_Text_Tools::Get_Free_Unit(u);
-    if (u <= 0 || Tessera::open_unit(u, Tsl_Base_Name(st, ph) + ".tsl", Tessera::Unit_Action::Write) != 0) return;
+    if (u <= 0 || Tessera::open_unit(u, name, Tessera::Unit_Action::Write) != 0)
+        Stop_Warning_Message(
+            st.Msg, " => " + Tessera::write_error_message(name, Tessera::open_output_problem(name)), 1);
     for (const auto& l : T) Put_Line(u, l);
     Tessera::close_unit(u);
 }

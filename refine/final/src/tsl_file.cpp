@@ -180,8 +180,9 @@ int Free_Unit() {
 }
 
 // The lines written, which the distance calculation reads in place of the file: a result file is put in
-// place only at the end of the run.
-std::vector<std::string> Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::string& path) {
+// place only at the end of the run. written: false when the file could not be opened.
+std::vector<std::string> Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::string& path,
+                                        bool& written) {
     const auto& Ph = st.Ph;
     std::vector<std::string> L;
     L.push_back("!");
@@ -228,9 +229,10 @@ std::vector<std::string> Write_Tsl_Text(const Engine_State& st, int ph, int offs
     L.push_back(Tessera::format("(A,2F8.4)", {"DMAX ", Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph)}));
     L.push_back(Tessera::format("(A,F8.4)", {"TOL  ", Ph.BV_Tolerance(ph)}));
     Unit_Scope u{Free_Unit()};
-    if (u.unit <= 0 || Tessera::open_unit(u.unit, path, Tessera::Unit_Action::Write) != 0) {
+    written = u.unit > 0 && Tessera::open_unit(u.unit, path, Tessera::Unit_Action::Write) == 0;
+    if (!written) {
         u.unit = 0;
-        return {};
+        return L;
     }
     for (const auto& l : L) Put_Line(u.unit, l);
     return L;
@@ -254,8 +256,28 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     const std::string B = Tsl_Base_Name(st, ph);
     const std::string R = "TSML_Restraints_" + std::to_string(ph);
     const int offset = Atom_Offset(Ph, ph);
+    // A result file that cannot be written fails the run, named with the reason.
+    auto cannot_write = [&st](const std::string& name) {
+        Stop_Warning_Message(
+            st.Msg, " => " + Tessera::write_error_message(name, Tessera::open_output_problem(name)), 1);
+    };
+    // The structure of this run, never a file an earlier run left: a symmetry-mode phase's lines are
+    // those its final structure made (Write_Mode_Structures), the other phases' are written here.
     std::vector<std::string> written;
-    if (std::abs(Ph.Jbt(ph)) != 6) written = Write_Tsl_Text(st, ph, offset, B + ".tsl");
+    if (std::abs(Ph.Jbt(ph)) != 6) {
+        bool opened = false;
+        written = Write_Tsl_Text(st, ph, offset, B + ".tsl", opened);
+        if (!opened) cannot_write(B + ".tsl");
+    } else if (ph >= 1 && std::size_t(ph) <= st.Run.Mode_Tsl_Lines.size()) {
+        written = st.Run.Mode_Tsl_Lines[std::size_t(ph - 1)];
+    }
+    if (written.empty()) {
+        Stop_Warning_Message(st.Msg,
+                             " => No final structure of phase " + std::to_string(ph) +
+                                 " for its distances (" + B + ".dis)",
+                             1);
+        return;
+    }
 
     const int listing = Run_Unit::Listing;
     TSML_Crystal_Metrics::Cell_Type cell;
@@ -275,11 +297,6 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     Exact_Structure(st, ph, offset, cell, atoms);
 
     Unit_Scope dis{Free_Unit()};
-    // A result file that cannot be written fails the run, named with the reason.
-    auto cannot_write = [&st](const std::string& name) {
-        Stop_Warning_Message(
-            st.Msg, " => " + Tessera::write_error_message(name, Tessera::open_output_problem(name)), 1);
-    };
     if (dis.unit <= 0 || Tessera::open_unit(dis.unit, B + ".dis", Tessera::Unit_Action::Write) != 0) {
         dis.unit = 0;
         cannot_write(B + ".dis");

@@ -47,6 +47,9 @@ struct Run_Context {
     // The rows of each phase's _geom_bond loop (element ph - 1) from its distance calculation (Jdi 3 or 4)
     // in the final output, for the structure CIF; empty for a phase without one.
     std::vector<std::vector<std::string>> Cif_Bond_Rows;
+    // The lines of each symmetry-mode phase's TSL file (element ph - 1) as the final output made them,
+    // which the phase's distance calculation reads: the file itself goes in place only at the run's end.
+    std::vector<std::vector<std::string>> Mode_Tsl_Lines;
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
