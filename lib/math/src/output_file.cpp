@@ -938,9 +938,19 @@ bool parse_journal(const std::string& text, Job_Holder& holder, std::vector<Jour
     return true;
 }
 
+// The folder a staged file was made in: the one its journal names, or, when that path now leads elsewhere
+// or nowhere (the job's folder renamed after the kill), the folder the journal was found in, if that is
+// the very folder recorded.
+bool same_folder(const Folder& d, const Journal_File& f) {
+    return d.fd >= 0 && (unsigned long long)d.sb.st_dev == f.dir_dev && (unsigned long long)d.sb.st_ino == f.dir_ino;
+}
+const Folder& staged_folder(const Folder& named, const Folder* home, const Journal_File& f) {
+    return same_folder(named, f) || home == nullptr || !same_folder(*home, f) ? named : *home;
+}
+
 // A commit's rename completed: only onto the name its temporary was made for, in the same folder,
 // over a regular file or nothing (never a link's end, never a folder).
-bool complete_rename(const Journal_File& f, long pid) {
+bool complete_rename(const Journal_File& f, long pid, const Folder* home = nullptr) {
     namespace fs = std::filesystem;
     const fs::path tmp{f.path}, target{f.target};
     if (!target.is_absolute() || tmp.parent_path() != target.parent_path()) return false;
@@ -950,7 +960,8 @@ bool complete_rename(const Journal_File& f, long pid) {
     if (name.empty() || name == "." || name == ".." || tmp_name.size() != expected.size() + 6 ||
         !tmp_name.starts_with(expected))
         return false;
-    const Folder dir(tmp.parent_path().string());
+    const Folder named(tmp.parent_path().string());
+    const Folder& dir = staged_folder(named, home, f);
     if (!is_staged_file(dir, f, pid)) return false;
     struct stat sb {};
     if (::fstatat(dir.fd, name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISREG(sb.st_mode) : errno != ENOENT)
@@ -959,23 +970,28 @@ bool complete_rename(const Journal_File& f, long pid) {
 }
 
 // The commit's target is still what it was as the commit began (or a journal that did not record it).
-bool target_as_committed(const Journal_File& f) {
+bool target_as_committed(const Journal_File& f, const Folder* home = nullptr) {
     if (!f.target_known) return true;
+    const Folder named(std::filesystem::path(f.path).parent_path().string());
+    const Folder& dir = staged_folder(named, home, f);
     struct stat t {};
-    if (::lstat(f.target.c_str(), &t) != 0) return errno == ENOENT && f.target_present == 0;
+    if (dir.fd < 0) return false;
+    const std::string name = std::filesystem::path(f.target).filename().string();
+    if (::fstatat(dir.fd, name.c_str(), &t, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT && f.target_present == 0;
     return f.target_present == 1 && (unsigned long long)t.st_dev == f.t_dev && (unsigned long long)t.st_ino == f.t_ino &&
            (unsigned long long)t.st_size == f.t_size && (long long)t.st_mtim.tv_sec == f.t_sec &&
            (long long)t.st_mtim.tv_nsec == f.t_nsec;
 }
 
 // The staged file of a commit's rename is still there: the kill came before that rename.
-bool still_staged(const Journal_File& f, long pid) {
-    const Folder dir(std::filesystem::path(f.path).parent_path().string());
-    return is_staged_file(dir, f, pid);
+bool still_staged(const Journal_File& f, long pid, const Folder* home = nullptr) {
+    const Folder named(std::filesystem::path(f.path).parent_path().string());
+    return is_staged_file(staged_folder(named, home, f), f, pid);
 }
 
-bool remove_staged(const Journal_File& f, long pid) {
-    const Folder dir(std::filesystem::path(f.path).parent_path().string());
+bool remove_staged(const Journal_File& f, long pid, const Folder* home = nullptr) {
+    const Folder named(std::filesystem::path(f.path).parent_path().string());
+    const Folder& dir = staged_folder(named, home, f);
     return is_staged_file(dir, f, pid) &&
            ::unlinkat(dir.fd, std::filesystem::path(f.path).filename().string().c_str(), 0) == 0;
 }
@@ -1109,8 +1125,8 @@ std::vector<std::string> remove_stale_temporaries(std::string_view job_in, const
         bool any_done = false, any_changed = false;
         std::vector<bool> pending(renames.size()), changed(renames.size());
         for (std::size_t i = 0; i < renames.size(); ++i) {
-            pending[i] = still_staged(renames[i], pid);
-            changed[i] = pending[i] && !target_as_committed(renames[i]);
+            pending[i] = still_staged(renames[i], pid, &dir);
+            changed[i] = pending[i] && !target_as_committed(renames[i], &dir);
             any_done = any_done || !pending[i];
             any_changed = any_changed || changed[i];
         }
@@ -1121,10 +1137,10 @@ std::vector<std::string> remove_stale_temporaries(std::string_view job_in, const
                 continue;
             }
             if (any_changed && !any_done) continue;
-            if (complete_rename(f, pid) && completed != nullptr) completed->push_back(f.target);
+            if (complete_rename(f, pid, &dir) && completed != nullptr) completed->push_back(f.target);
         }
         for (const Journal_File& f : made)
-            if (remove_staged(f, pid)) removed.push_back(f.path);
+            if (remove_staged(f, pid, &dir)) removed.push_back(f.path);
         ::unlinkat(dir.fd, name.c_str(), 0);
         gone.push_back(pid);
     }

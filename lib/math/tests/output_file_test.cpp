@@ -258,6 +258,41 @@ TEST(OutputFile, CompletionAfterTheFirstRenameKeepsTheChangedFileAlone) {
     completion_after_an_edit("commit:9", false, "new\n", 1);
 }
 
+// The job's folder renamed after a run was killed in its commit: the next run, in the folder under its
+// new name, completes the commit from the journal there (it recorded the folder's identity, and its path
+// is the old one), where it removed the staged files and left two runs' files side by side.
+TEST(OutputFile, CommitCutShortIsCompletedAfterTheFolderIsRenamed) {
+    Test_Support::Scratch_Dir dir("output_file_journal_moved");
+    const std::string job = dir.file("job");
+    fs::create_directory(job);
+    std::string why;
+    for (const char* n : {"/job.out", "/job.prf", "/job.pcr"}) ASSERT_TRUE(write_whole_file(job + n, "old\n", why)) << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TESSERA_TEST_STOP_AT", "commit:9", 0);
+    ::setenv("TESSERA_TEST_COMMIT_DIR", job.c_str(), 0);
+    EXPECT_EXIT(
+        {
+            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
+            begin_results(there + "/job");
+            std::string w;
+            std::string failed;
+            for (const char* n : {"/job.out", "/job.prf", "/job.pcr"}) write_whole_file(there + n, "new\n", w);
+            commit_results(failed, w);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("TESSERA_TEST_STOP_AT");
+    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string moved = dir.file("moved");
+    fs::rename(job, moved);
+    std::vector<std::string> completed;
+    remove_stale_temporaries(moved + "/job", Job_Holder{}, &completed);
+    EXPECT_EQ(completed.size(), 2u);
+    for (const char* n : {"/job.out", "/job.prf", "/job.pcr"}) EXPECT_EQ(text_of(moved + n), "new\n") << n;
+    EXPECT_EQ(std::distance(fs::directory_iterator(moved), fs::directory_iterator()), 3); // no temporary, no journal
+}
+
 // A run killed outright before its commit: its temporaries, beside the job and in another folder, are
 // removed by the next run from the journal; the old files stay.
 TEST(OutputFile, TemporariesOfARunKilledBeforeItsCommitAreRemoved) {
