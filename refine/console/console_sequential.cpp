@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "math/file_names.hpp"
@@ -154,6 +155,14 @@ struct Mode {
             if (!dialogue(typed)) return request_error(typed);
         }
         if (!names_fit()) return 1;
+        // The job's lock for the whole series, taken before its log is begun anew: no other run or series
+        // of the job comes between two of its runs.
+        std::optional<Job_Lock> lock;
+        lock.emplace(Tessera::trim(s.job_code));
+        if (!lock->held) {
+            screen(lock->refusal);
+            return 1;
+        }
         st.Run.Parval_Count = s.counter_start;
         if (!open_log()) return 1;
 
@@ -190,6 +199,7 @@ struct Mode {
         f.run_messages = [&recent] { return std::vector<std::string>(recent.begin(), recent.end()); };
         const int runs = Run_Sequential_Series(st, s, n, f);
         Series_End_Lines(st, s, f);
+        lock.reset(); // not held while the session waits
         if (s.pause_at_end) enter();
         // A series whose runs need a look ends with its own status, so that a script does not take
         // its values on trust.

@@ -20,6 +20,8 @@ series: `crvk seq` of two runs stopped (SIGTERM) or killed (SIGKILL) at fixed st
 cycles, its output written, its commit), then run again; and on a small file system filled to levels from 0
 to 1.2 MB free (root only, a tmpfs of the test's own): the series file holds the old blocks and whole new
 ones, never a cut block, each new block starts a line, and the series after a stop leaves no temporary.
+A plain run and a second series of the job, started while a series is between its two runs, are refused
+(status 1, naming the series' process) and leave its files as they are.
 
 A result's "new" form is the complete rerun's: the same bytes (clock texts masked), or for lamellor, whose
 simulated counts carry a seeded noise, the same lines and length. The listing of a failed run replaces
@@ -35,6 +37,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 MODE, CORVALIN, SRC = sys.argv[1:4]
 PROGRAMS = dict(a.split('=', 1) for a in sys.argv[4:])
@@ -254,6 +257,59 @@ def whole_blocks(seq, seq0, block):
     return ''
 
 
+def series_held(base, argv, old, env):
+    """A series held between its two runs (it stops itself there: SIGSTOP at the step series_run), a plain
+    run and a second series of the job started meanwhile: each refused with status 1, naming the series'
+    process, the folder as the series left it; the series let go ends as one undisturbed from the same
+    state: every file the same (clock texts masked), its blocks in order."""
+    files = lambda d: {n: masked(open(os.path.join(d, n), 'rb').read()) for n in sorted(os.listdir(d)) if n != 'pbso4.lock'}
+    ref = os.path.join(base, 'held_ref')
+    shutil.copytree(old, ref)
+    r0 = subprocess.run(argv, cwd=ref, env=env, capture_output=True, stdin=subprocess.DEVNULL)
+    w = os.path.join(base, 'held')
+    shutil.copytree(old, w)
+    p = subprocess.Popen(argv, cwd=w, env=dict(env, TESSERA_TEST_STOP_AT='series_run:%d' % signal.SIGSTOP),
+                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stopped():
+        try:
+            return open('/proc/%d/stat' % p.pid).read().rsplit(')', 1)[1].split()[0] == 'T'
+        except OSError:
+            return False
+
+    deadline = time.monotonic() + 120
+    while not stopped() and p.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.01)
+    if not stopped():
+        p.kill()
+        p.wait()
+        return problems.append('held series: it did not stop after its first run (status %s)' % p.returncode)
+    held = files(w)
+    refusal = 'The job pbso4 is being run in this folder by process %d: one run of a job at a time' % p.pid
+    for what, args in (('a plain run', [argv[0], 'pbso4']), ('a second series', argv)):
+        r = subprocess.run(args, cwd=w, env=env, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+        text = (r.stdout + r.stderr).decode(errors='replace')
+        print('%-40s status %d, %s' % (what + ' beside the held series', r.returncode, 'refused' if refusal in text else 'ran'))
+        if r.returncode != 1 or refusal not in text:
+            problems.append('%s beside a series held between its runs: status %d, %r' % (what, r.returncode, text[-300:]))
+        if files(w) != held:
+            problems.append('%s beside a series held between its runs changed %s' % (
+                what, [n for n in set(held) | set(files(w)) if held.get(n) != files(w).get(n)]))
+    while p.poll() is None and time.monotonic() < deadline:
+        if stopped():
+            os.kill(p.pid, signal.SIGCONT)
+        time.sleep(0.01)
+    if p.poll() is None:
+        p.kill()
+    p.wait()
+    now, want = files(w), files(ref)
+    blocks = re.findall(rb'NEW_REFINEMENT\s+(\S+)', now.get('pbso4.seq', b''))
+    print('%-40s status %d, blocks %s' % ('the series let go', p.returncode, b' '.join(blocks).decode()))
+    if p.returncode != r0.returncode or now != want:
+        problems.append('the series held between its runs: status %d (undisturbed %d), files unlike the undisturbed'
+                        ' series\' %s' % (p.returncode, r0.returncode, [n for n in set(now) | set(want) if now.get(n) != want.get(n)]))
+
+
 def series(base):
     crvk = PROGRAMS['crvk']
     series_dir = os.path.join(SRC, 'examples/pbso4_series')
@@ -284,6 +340,7 @@ def series(base):
                 r = subprocess.run(argv, cwd=w, env=env, capture_output=True, stdin=subprocess.DEVNULL)
         if r.returncode or temporaries(w):
             problems.append('the series after a stop at %s: status %d, temporaries %s' % (stop, r.returncode, temporaries(w)))
+    series_held(base, argv, old, env)
     if os.geteuid() != 0:
         print('5 stopped series; not root: no file system of the test\'s own for the fill levels')
         return

@@ -724,10 +724,17 @@ void discard_results() {
 
 namespace {
 
-// The job locks this process holds: their files' descriptors stay open, and locked, till unlocked.
+// The job locks this process holds: their files' descriptors stay open, and locked, till the last of
+// their holders lets go (a series holds its job's lock while each of its runs takes it again).
+struct Held_Job_Lock {
+    std::string path;
+    int fd = -1;
+    int holds = 1;
+    Job_Holder previous; // the record of the one that held it before this process
+};
 struct Job_Locks {
     std::mutex lock;
-    std::vector<std::pair<std::string, int>> held;
+    std::vector<Held_Job_Lock> held;
 };
 Job_Locks& job_locks() {
     static Job_Locks* locks = new Job_Locks; // held to the very end of the process
@@ -1027,8 +1034,12 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why, Job
     const std::string path(path_in);
     std::lock_guard hold(job_locks().lock);
     auto& held = job_locks().held;
-    for (const auto& h : held)
-        if (h.first == path) return true;
+    for (auto& h : held)
+        if (h.path == path) {
+            ++h.holds;
+            if (previous != nullptr) *previous = h.previous;
+            return true;
+        }
     // Made with the user's umask, so that a group folder's members share it; a lock file another user
     // made without write permission for this one is locked all the same (flock needs no write), only
     // without this run's record in it.
@@ -1069,14 +1080,16 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why, Job
         return false;
     }
     holder = 0;
-    if (previous != nullptr && lock_trusted(fd, path)) *previous = read_holder(fd);
+    Held_Job_Lock taken{path, fd, 1, {}};
+    if (lock_trusted(fd, path)) taken.previous = read_holder(fd);
+    if (previous != nullptr) *previous = taken.previous;
     // Written over in place at a fixed width, never emptied: emptying a file frees its block, and the
     // next run would wait for that.
     if (writable) {
         const std::string record = holder_record(this_job_holder());
         (void)!::pwrite(fd, record.data(), record.size(), 0); // without its id the lock refuses all the same
     }
-    held.emplace_back(path, fd);
+    held.push_back(std::move(taken));
     return true;
 }
 
@@ -1183,8 +1196,9 @@ void unlock_job_file(std::string_view path) {
     std::lock_guard hold(job_locks().lock);
     auto& held = job_locks().held;
     for (auto it = held.begin(); it != held.end(); ++it)
-        if (it->first == path) {
-            ::close(it->second); // the lock goes with its descriptor
+        if (it->path == path) {
+            if (--it->holds > 0) return;
+            ::close(it->fd); // the lock goes with its descriptor
             held.erase(it);
             return;
         }

@@ -507,6 +507,35 @@ TEST(OutputFile, JobLockTakesTheUmaskAndRecordsItsHolder) {
     unlock_job_file(lock);
 }
 
+// A series holds its job's lock while each of its runs takes it again and lets go: the lock stays till
+// the last hold ends, and each hold is told the record of the one before the process.
+TEST(OutputFile, JobLockHeldAgainGoesWithTheLastHold) {
+    Test_Support::Scratch_Dir dir("output_file_lock_again");
+    const std::string lock = dir.file("job.lock");
+    long holder = 0;
+    std::string why;
+    Job_Holder previous;
+    ASSERT_TRUE(lock_job_file(lock, holder, why, &previous)) << why;
+    unlock_job_file(lock); // the record of this process stays in the file
+    // Another open of the file is another lock (flock): free only once no hold is left.
+    const auto free_now = [&lock] {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) ::close(fd);
+        return free;
+    };
+    ASSERT_TRUE(lock_job_file(lock, holder, why, &previous)) << why;
+    EXPECT_EQ(previous.pid, static_cast<long>(::getpid()));
+    previous = Job_Holder{};
+    ASSERT_TRUE(lock_job_file(lock, holder, why, &previous)) << why;
+    EXPECT_EQ(previous.pid, static_cast<long>(::getpid()));
+    EXPECT_FALSE(free_now());
+    unlock_job_file(lock);
+    EXPECT_FALSE(free_now());
+    unlock_job_file(lock);
+    EXPECT_TRUE(free_now());
+}
+
 // A stop during the commit, taken by another thread of the process (one that does not block it): the
 // commit goes on to its last rename, then the stop: all the new files, no temporary, 143.
 TEST(OutputFile, StopTakenByAnotherThreadWaitsForTheCommit) {

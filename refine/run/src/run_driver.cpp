@@ -69,6 +69,23 @@ std::string two(int v) { return Tessera::fmt_I(v, 2, 2); }
 
 } // namespace
 
+Job_Lock::Job_Lock(std::string_view job_code)
+    : path(std::filesystem::path(std::string(job_code) + ".pcr").replace_extension(".lock").string()) {
+    long holder = 0;
+    std::string why;
+    held = Tessera::lock_job_file(path, holder, why, &previous);
+    if (!held)
+        refusal = why.empty()
+                      ? " => The job " + std::string(job_code) + " is being run in this folder by process " +
+                            (holder > 0 ? std::to_string(holder) : std::string("(unknown)")) +
+                            ": one run of a job at a time"
+                      : " => Error opening file: " + path + " (" + why + ")";
+}
+
+Job_Lock::~Job_Lock() {
+    if (held) Tessera::unlock_job_file(path);
+}
+
 std::string Listing_Head_Lines() {
     const std::string indent(8, ' ');
     const std::string stars(58, '*');
@@ -101,27 +118,15 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         }
     };
     refuse_pipes();
-    // One run of a job in its folder at a time: a second one would mix its listings with the first's.
-    const std::string lock = std::filesystem::path(control_file).replace_extension(".lock").string();
-    Tessera::Job_Holder previous;
-    {
-        long holder = 0;
-        std::string why;
-        if (!Tessera::lock_job_file(lock, holder, why, &previous)) {
-            st.Run.Run_Error_Text =
-                why.empty() ? " => The job " + Job_Code(st.Pat).trimmed() + " is being run in this folder by process " +
-                                  (holder > 0 ? std::to_string(holder) : std::string("(unknown)")) +
-                                  ": one run of a job at a time"
-                            : " => Error opening file: " + lock + " (" + why + ")";
-            st.Run.Run_Error_Flag = -1;
-            stop_on_run_error(st, h);
-        }
+    // One run of a job in its folder at a time: a second one would mix its listings with the first's. Let
+    // go when the run ends, however it ends (a window runs one job after another in one process).
+    const Job_Lock lock(Job_Code(st.Pat).trimmed());
+    if (!lock.held) {
+        st.Run.Run_Error_Text = lock.refusal;
+        st.Run.Run_Error_Flag = -1;
+        stop_on_run_error(st, h);
     }
-    // Let go when the run ends, however it ends (a window runs one job after another in one process).
-    struct Unlock {
-        std::string path;
-        ~Unlock() { Tessera::unlock_job_file(path); }
-    } unlock{lock};
+    const Tessera::Job_Holder& previous = lock.previous;
     // A stop at any moment leaves the old results or the new ones: the new ones go in place together,
     // and only when the run did its job. A run that fails on the way leaves every old result as it was
     // and keeps its listing where its last line says.

@@ -237,6 +237,7 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
             remove_listing(code + ".sum", f);
             if (std::string why; !make_copies(st, s, f, why)) stop_series(s, f, where, {why});
             f.log(std::string(80, '-'));
+            Tessera::test_stop_point("series_run");
         }
         if (number == s.last) break;
     }

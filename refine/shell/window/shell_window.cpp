@@ -491,6 +491,13 @@ struct Shell {
         set_job(s.job_code);
         st->Run.Parval_Count = s.counter_start;
 
+        // The job's lock for the whole series, taken before its log is begun anew: no other run or
+        // series of the job comes between two of its runs.
+        const Job_Lock lock(Tessera::trim(s.job_code));
+        if (!lock.held) {
+            error_box(lock.refusal);
+            return;
+        }
         const std::string log_name = Tessera::trim(s.job_code) + ".log";
         const Run_Stream& log_file = p.host.streams.log;
         log_file.close();

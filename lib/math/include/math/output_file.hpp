@@ -134,8 +134,9 @@ bool holder_is_gone(const Job_Holder& h);
 // (holder: that process's id as its lock or its journal names it, 0 when unknown), or when the file
 // cannot be made or locked (why). previous: the record of the one that held it before, when the lock is
 // this user's (or, in a setgid folder, the folder's group's) and the record is one (empty otherwise). A
-// path this process locked already is held.
+// path this process locked already is held once more (previous: the record found when it was taken).
 bool lock_job_file(std::string_view path, long& holder, std::string& why, Job_Holder* previous = nullptr);
+// Lets go of one hold of the lock: the lock goes with the last.
 void unlock_job_file(std::string_view path);
 
 // What killed runs of a job left (job: its path without extension): each journal of the job in its folder

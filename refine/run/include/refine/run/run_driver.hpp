@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "math/output_file.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/engine_state.hpp"
@@ -32,6 +33,20 @@ struct Run_Host {
 // an abnormal end of the cycles (the listings then end without final output). A failing stage ends
 // the run with Fatal_Stop; the caller flushes and closes the units and exits non-zero.
 int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<int> plot_request = std::nullopt);
+
+// The lock of a job in its folder (job_code: the control file's path without extension) for as long as
+// this lives: one run of the job at a time, a second run or series refused meanwhile. A series holds it
+// for its whole length, so that no other run comes between two of its runs; each of them takes it again.
+struct Job_Lock {
+    explicit Job_Lock(std::string_view job_code);
+    ~Job_Lock();
+    Job_Lock(const Job_Lock&) = delete;
+    Job_Lock& operator=(const Job_Lock&) = delete;
+    std::string path;
+    bool held = false;
+    std::string refusal;          // not held: the line that says why, for the screen
+    Tessera::Job_Holder previous; // the record of the one that held it before this process
+};
 
 // The lines of the listings' head (before the date) and the screen lines of the start and the end.
 std::string Listing_Head_Lines();
