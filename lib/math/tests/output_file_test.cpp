@@ -159,6 +159,32 @@ TEST(OutputFile, ResultSetPutsItsFilesInPlaceTogether) {
     EXPECT_EQ(text_of(out), "at once\n");
 }
 
+namespace {
+
+// A run of the files names (beside folder) killed outright at stop of its commit: the death test's child
+// runs the test again from its start and takes the folder and the stop from the parent's environment.
+void kill_in_commit(const std::string& folder, const char* stop, std::initializer_list<const char*> names) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TESSERA_TEST_STOP_AT", stop, 0);
+    ::setenv("TESSERA_TEST_COMMIT_DIR", folder.c_str(), 0);
+    EXPECT_EXIT(
+        {
+            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
+            begin_results(there + "/job");
+            std::string w;
+            std::string failed;
+            for (const char* n : names) write_whole_file(there + "/" + n, "new\n", w);
+            commit_results(failed, w);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("TESSERA_TEST_STOP_AT");
+    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
+    GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+} // namespace
+
 // A run killed outright at its commit (the first file renamed, the others not): the next run of the job
 // renames the rest from the journal the killed process left beside the job, and removes the journal and
 // the temporaries it lists wherever they are (a file staged in another folder). The journal is left alone
@@ -170,23 +196,7 @@ TEST(OutputFile, CommitCutShortIsCompletedFromItsJournal) {
     const std::string a = dir.file("job.out"), b = dir.file("job.prf"), c = dir.file("data/job_prof.cif");
     std::string why;
     for (const auto& p : {a, b, c}) ASSERT_TRUE(write_whole_file(p, "old\n", why)) << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("TESSERA_TEST_STOP_AT", "commit:9", 1);
-    ::setenv("TESSERA_TEST_COMMIT_DIR", dir.path().c_str(), 0);
-    EXPECT_EXIT(
-        {
-            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
-            begin_results(there + "/job");
-            std::string w;
-            std::string failed;
-            for (const char* n : {"/job.out", "/job.prf", "/data/job_prof.cif"}) write_whole_file(there + n, "new\n", w);
-            commit_results(failed, w);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    ::unsetenv("TESSERA_TEST_STOP_AT");
-    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
-    GTEST_FLAG_SET(death_test_style, "fast");
+    kill_in_commit(dir.path(), "commit:9", {"job.out", "job.prf", "data/job_prof.cif"});
     EXPECT_EQ(text_of(a), "new\n");
     EXPECT_EQ(text_of(b), "old\n");
     EXPECT_EQ(entries(dir), 5u); // job.out, job.prf, data, the journal, job.prf's temporary
@@ -211,23 +221,7 @@ void completion_after_an_edit(const char* stop, bool in_place, const char* out_t
     const std::string out = dir.file("job.out"), prf = dir.file("job.prf"), pcr = dir.file("job.pcr");
     std::string why;
     for (const auto& p : {out, prf, pcr}) ASSERT_TRUE(write_whole_file(p, "old\n", why)) << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("TESSERA_TEST_STOP_AT", stop, 0);
-    ::setenv("TESSERA_TEST_COMMIT_DIR", dir.path().c_str(), 0);
-    EXPECT_EXIT(
-        {
-            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
-            begin_results(there + "/job");
-            std::string w;
-            std::string failed;
-            for (const char* n : {"/job.out", "/job.prf", "/job.pcr"}) write_whole_file(there + n, "new\n", w);
-            commit_results(failed, w);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    ::unsetenv("TESSERA_TEST_STOP_AT");
-    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
-    GTEST_FLAG_SET(death_test_style, "fast");
+    kill_in_commit(dir.path(), stop, {"job.out", "job.prf", "job.pcr"});
     if (in_place) {
         std::ofstream(pcr, std::ios::trunc) << "edited, longer than before\n";
     } else {
@@ -267,23 +261,7 @@ TEST(OutputFile, CommitCutShortIsCompletedAfterTheFolderIsRenamed) {
     fs::create_directory(job);
     std::string why;
     for (const char* n : {"/job.out", "/job.prf", "/job.pcr"}) ASSERT_TRUE(write_whole_file(job + n, "old\n", why)) << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("TESSERA_TEST_STOP_AT", "commit:9", 0);
-    ::setenv("TESSERA_TEST_COMMIT_DIR", job.c_str(), 0);
-    EXPECT_EXIT(
-        {
-            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
-            begin_results(there + "/job");
-            std::string w;
-            std::string failed;
-            for (const char* n : {"/job.out", "/job.prf", "/job.pcr"}) write_whole_file(there + n, "new\n", w);
-            commit_results(failed, w);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    ::unsetenv("TESSERA_TEST_STOP_AT");
-    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
-    GTEST_FLAG_SET(death_test_style, "fast");
+    kill_in_commit(job, "commit:9", {"job.out", "job.prf", "job.pcr"});
     const std::string moved = dir.file("moved");
     fs::rename(job, moved);
     std::vector<std::string> completed;
