@@ -94,13 +94,6 @@ void set_cell(refine::Engine_State& st, const std::array<float, 6>& c) {
     for (int k = 1; k <= 6; ++k) st.PP.Phase_Cell(1, k, 1) = c[std::size_t(k - 1)];
 }
 
-// Two labels that are one in the control file's six characters: the message, else empty.
-std::string label_clash(const sf::Atom_List_Type& atoms, const std::string& file) {
-    std::vector<std::string> labels;
-    for (int i = 0; i < TSML_Atoms::Atom_Count(atoms); ++i) labels.push_back(atoms.Atoms[std::size_t(i)].Label.str());
-    return TSML_Atoms::Control_File_Label_Clash(labels, file);
-}
-
 Import_Result too_many(const std::string& file, int n, const refine::Engine_State& st) {
     return fail("The file " + file + " holds " + std::to_string(n) + " atoms: the editor holds at most " +
                 std::to_string(st.Dims.NATS));
@@ -194,7 +187,7 @@ Import_Result Import_Shelx_Lines(std::span<const std::string> lines, const std::
     sy::Reset_Symmetry_Error();
     st.Ph.Phase_SpG(1) = symbol_of(group);
 
-    if (const std::string clash = label_clash(atoms, file); !clash.empty()) return fail(clash);
+    if (const std::string clash = TSML_Atoms::Control_File_Label_Clash(atoms, file); !clash.empty()) return fail(clash);
     st.Ph.Nat(1) = na;
     for (int i = 0; i < na; ++i) {
         const auto& a = atoms.Atoms[std::size_t(i)];
@@ -237,7 +230,7 @@ Import_Result Import_Cif_Lines(std::span<const std::string> lines, const std::st
     }
     st.Ph.Phase_SpG(1) = symbol_of(group);
 
-    if (const std::string clash = label_clash(atoms, file); !clash.empty()) return fail(clash);
+    if (const std::string clash = TSML_Atoms::Control_File_Label_Clash(atoms, file); !clash.empty()) return fail(clash);
     st.Ph.Nat(1) = na;
     for (int i = 0; i < na; ++i) {
         const auto& a = atoms.Atoms[std::size_t(i)];

@@ -53,4 +53,10 @@ std::string Control_File_Label_Clash(std::span<const std::string> labels, std::s
     return {};
 }
 
+std::string Control_File_Label_Clash(const Atom_List_Type& atoms, std::string_view file) {
+    std::vector<std::string> labels;
+    for (int i = 0; i < Atom_Count(atoms); ++i) labels.push_back(atoms.Atoms[static_cast<std::size_t>(i)].Label.str());
+    return Control_File_Label_Clash(std::span<const std::string>(labels), file);
+}
+
 } // namespace TSML_Atoms

@@ -416,15 +416,20 @@ void fill_from_columns(const Engine_State& st, int f, int n, Molecule_Record& R)
     if (n >= 1) R.Atom_Conn[0] = {0, 0, 0};
 }
 
-// A molecule that may be built: each atom from the fourth on refers to earlier atoms (or 0), and the
-// second and third stand off their reference atom.
-bool buildable(const Molecule_Record& R, int n) {
+// The first atom that keeps a molecule from being built (1-based; 0 when it can be): from the fourth on an
+// atom refers to earlier atoms only (or 0), refers then names the atom it wrongly names; the second and
+// third must stand off their reference atom.
+int unbuildable_atom(const Molecule_Record& R, int n, int& refers) {
+    refers = 0;
     for (int i = 4; i <= n; ++i)
         for (int e : R.Atom_Conn[static_cast<std::size_t>(i - 1)])
-            if (e != 0 && (e < 1 || e >= i)) return false;
+            if (e != 0 && (e < 1 || e >= i)) {
+                refers = e;
+                return i;
+            }
     for (int i = 2; i <= std::min(n, 3); ++i)
-        if (R.Atom_Coor[static_cast<std::size_t>(i - 1)][0] == 0.0f) return false;
-    return true;
+        if (R.Atom_Coor[static_cast<std::size_t>(i - 1)][0] == 0.0f) return i;
+    return 0;
 }
 
 } // namespace
@@ -432,7 +437,8 @@ bool buildable(const Molecule_Record& R, int n) {
 bool rigid_detail::Molecule_Positions(const Engine_State& st, int ph, int f, int n, std::vector<std::array<float, 3>>& x) {
     Molecule_Record W;
     fill_from_columns(st, f, n, W);
-    if (n < 1 || !buildable(W, n)) return false;
+    int refers = 0;
+    if (n < 1 || unbuildable_atom(W, n, refers) != 0) return false;
     Zmatrix_to_Cartesian(W);
     Cartesian_to_Fractional(W, st.Ph.Phase_Metrics(ph));
     x.assign(static_cast<std::size_t>(n), {});
@@ -462,20 +468,17 @@ void Update_Molecules(Engine_State& st, int ph) {
         rs.Atom_Symbol[static_cast<std::size_t>(f)] = sym;
         rs.Atom_Group_Flag[static_cast<std::size_t>(f)] = flag;
         R.Name = "RGB_" + sym;
-        for (int i = 4; i <= n; ++i)
-            for (int e : R.Atom_Conn[static_cast<std::size_t>(i - 1)])
-                if (e != 0 && (e < 1 || e >= i))
-                    stop(st, {" => Atom " + trimmed(R.Atom_Label[static_cast<std::size_t>(i - 1)]) +
-                                  " of molecule " + trimmed(R.Name) + " refers to atom " + std::to_string(e) +
-                                  " (an earlier atom of the molecule or 0 expected)",
-                              where(st, f + i - 1, ph)},
-                         " Molecule with a wrong connectivity");
-        for (int i = 2; i <= std::min(n, 3); ++i)
-            if (R.Atom_Coor[static_cast<std::size_t>(i - 1)][0] == 0.0f)
-                stop(st, {" => Atom " + trimmed(R.Atom_Label[static_cast<std::size_t>(i - 1)]) + " of molecule " +
-                              trimmed(R.Name) + " is at zero distance from its reference atom",
+        int e = 0;
+        if (const int i = unbuildable_atom(R, n, e); i != 0) {
+            const std::string atom = " => Atom " + trimmed(R.Atom_Label[static_cast<std::size_t>(i - 1)]) + " of molecule " +
+                                     trimmed(R.Name);
+            if (e != 0)
+                stop(st, {atom + " refers to atom " + std::to_string(e) + " (an earlier atom of the molecule or 0 expected)",
                           where(st, f + i - 1, ph)},
-                     " Molecule with coincident reference atoms");
+                     " Molecule with a wrong connectivity");
+            stop(st, {atom + " is at zero distance from its reference atom", where(st, f + i - 1, ph)},
+                 " Molecule with coincident reference atoms");
+        }
         Molecule_Record W = R;
         if (first_cycle) Write_Molecule(st, W, 7);
         Zmatrix_to_Cartesian(W);

@@ -308,11 +308,7 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
                     std::to_string(slots - next_slot) + " are left (" + std::to_string(slots) + " in all)");
 
     // Two labels that are one in the control file would give the CIF crvk writes one key for two sites.
-    {
-        std::vector<std::string> labels;
-        for (int i = 0; i < nat; ++i) labels.push_back(atoms.Atoms[static_cast<std::size_t>(i)].Label.str());
-        if (const std::string clash = TSML_Atoms::Control_File_Label_Clash(labels, name); !clash.empty()) return fail(clash);
-    }
+    if (const std::string clash = TSML_Atoms::Control_File_Label_Clash(atoms, name); !clash.empty()) return fail(clash);
     auto& Ph = st.Ph;
     Ph.Phase_Name(k) = name.substr(0, 164);
     Ph.Nat(k) = nat;

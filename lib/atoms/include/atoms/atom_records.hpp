@@ -101,5 +101,7 @@ std::string Control_File_Label(std::string_view label);
 // Fe_oct1 and Fe_oct2 of x.cif are one label, Fe_oct, in the six characters of the control file: ...");
 // empty when there are none.
 std::string Control_File_Label_Clash(std::span<const std::string> labels, std::string_view file);
+// The same over the labels of a list's atoms.
+std::string Control_File_Label_Clash(const Atom_List_Type& atoms, std::string_view file);
 
 } // namespace TSML_Atoms
