@@ -50,11 +50,6 @@ refine::Sequential_Series Series(const std::string& job) {
     return s;
 }
 
-std::vector<refine::Series_Copy> Prf_Copy(const refine::Engine_State& st,
-                                          const refine::Sequential_Series& s) {
-    return {{s.job_code + ".prf", st.Pat.Dat_File(1).trimmed() + ".prf"}};
-}
-
 void BM_Series_Handling_Three_Files(benchmark::State& state) {
     Folder f;
     for (int n = 1; n <= 3; ++n) write("pbso4_" + std::to_string(n) + ".dat", "x\n");
@@ -63,7 +58,6 @@ void BM_Series_Handling_Three_Files(benchmark::State& state) {
     refine::Series_Front front;
     front.screen = [](std::string_view) {};
     front.log = [](std::string_view l) { Tessera::write_record(refine::Run_Unit::Seq_Log, l); };
-    front.copies = Prf_Copy;
     const auto series = Series("job");
     for (auto _ : state) {
         // The files a run leaves are made outside the timing.
@@ -77,6 +71,8 @@ void BM_Series_Handling_Three_Files(benchmark::State& state) {
             s.Ctl.Num_Patterns = 1;
             s.Ctl.NPHASE = 1;
             state.ResumeTiming();
+            // The copy a run makes at its end.
+            benchmark::DoNotOptimize(refine::Stage_Series_Files(s));
             return 0;
         };
         const auto n = refine::Probe_Series_Numbering(series);
@@ -121,7 +117,6 @@ void BM_PbSO4_Series(benchmark::State& state) {
     refine::Series_Front front;
     front.screen = [](std::string_view) {};
     front.log = [](std::string_view l) { Tessera::write_record(refine::Run_Unit::Seq_Log, l); };
-    front.copies = Prf_Copy;
     front.run = [&host](refine::Engine_State& s) { return refine::Run_Refinement(s, host, 0, 0); };
     const auto series = Series("pbso4");
     for (auto _ : state) {

@@ -195,7 +195,6 @@ struct Mode {
             recent.clear();
             return c.run(e);
         };
-        f.copies = Console_Series_Copies;
         f.run_messages = [&recent] { return std::vector<std::string>(recent.begin(), recent.end()); };
         const int runs = Run_Sequential_Series(st, s, n, f);
         Series_End_Lines(st, s, f);
@@ -262,40 +261,6 @@ bool Parse_Series_Request(const std::string& request, Sequential_Series& s, std:
     }
     if (!r.empty() && !read_int(r, s.counter_start)) s.counter_start = 0;
     return true;
-}
-
-std::vector<Series_Copy> Console_Series_Copies(const Engine_State& st, const Sequential_Series& s) {
-    const std::string code = Tessera::trim(s.job_code);
-    const std::string dat = st.Pat.Dat_File(1).trimmed();
-    const int npatt = st.Ctl.Num_Patterns, nph = st.Ctl.NPHASE;
-    const bool multi = npatt > 1;
-    auto datp = [&](int p) { return st.Pat.Dat_File(p).trimmed(); };
-    auto num = [](int v) { return std::to_string(v); };
-    std::vector<Series_Copy> c;
-    if (s.save_prf) {
-        if (!multi)
-            c.push_back({code + ".prf", dat + ".prf"});
-        else
-            for (int p = 1; p <= npatt; ++p) c.push_back({code + "_" + num(p) + ".prf", datp(p) + ".prf"});
-    }
-    if (s.save_hkl) {
-        if (!multi)
-            for (int h = 1; h <= nph; ++h) c.push_back({code + num(h) + ".hkl", dat + "_" + num(h) + ".hkl"});
-        else
-            for (int p = 1; p <= npatt; ++p)
-                for (int h = 1; h <= nph; ++h)
-                    c.push_back({code + num(h) + "_" + num(p) + ".hkl", datp(p) + "_" + num(h) + ".hkl"});
-    }
-    if (s.save_mic)
-        for (int h = 1; h <= nph; ++h) {
-            c.push_back({code + num(h) + ".mic", dat + "_" + num(h) + ".mic"});
-            c.push_back({code + "_strain_" + num(h) + ".str", dat + "_strain_" + num(h) + ".str"});
-            c.push_back({code + "_size_" + num(h) + ".siz", dat + "_size_" + num(h) + ".siz"});
-        }
-    if (s.save_dis)
-        for (int h = 1; h <= nph; ++h)
-            c.push_back({code + "_" + num(h) + ".dis", dat + "_" + num(h) + ".dis"});
-    return c;
 }
 
 int Run_Sequential_Mode(const std::string& request, Sequential_Console& c) {

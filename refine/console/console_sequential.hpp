@@ -23,9 +23,6 @@ bool Parse_Series_Request(const std::string& request, Sequential_Series& s, std:
 // extension from that dot on (".dat" when there is none). A folder's dot never counts.
 void Split_Series_Data_Name(const std::string& word, std::string& code, std::string& ext);
 
-// The copies of the console build after the run of one data file, in the order they are made.
-std::vector<Series_Copy> Console_Series_Copies(const Engine_State& st, const Sequential_Series& s);
-
 struct Sequential_Console {
     Engine_State& st;
     Console_Messages& messages;

@@ -310,6 +310,44 @@ def series_held(base, argv, old, env):
                         ' series\' %s' % (p.returncode, r0.returncode, [n for n in set(now) | set(want) if now.get(n) != want.get(n)]))
 
 
+def series_copies_killed(base, argv, series_dir, env):
+    """A series killed in its first run before its commit and in it (before its first rename and after it),
+    then a series of the second file alone, whose start does what the kill left: the first run's numbered
+    copies stay the previous series' when the kill came before the commit, and are the undisturbed
+    series' when it came in it (the commit completed), never one beside the other's control file."""
+    argv = argv[:10] + ['Y'] + argv[11:]  # the calculated patterns as well
+    def fresh(name):
+        w = os.path.join(base, name)
+        os.makedirs(w)
+        for f in ('pbso4.pcr', 'pbso4_1.dat', 'pbso4_2.dat', 'temperatures.txt'):
+            shutil.copy(os.path.join(series_dir, f), w)
+        return w
+    ref = fresh('copies_ref')
+    subprocess.run(argv, cwd=ref, env=env, capture_output=True, stdin=subprocess.DEVNULL)
+    want = read(ref, ['pbso4.pcr', 'pbso4_1.prf', 'pbso4_1.calc'])
+    for stop in ('final:9', 'commit_start:9', 'commit:9'):
+        w = fresh('copies_' + stop.replace(':', '_'))
+        for n in ('pbso4_1.prf', 'pbso4_1.calc'):  # a previous series' copies
+            open(os.path.join(w, n), 'wb').write(b'an earlier series\n')
+        stale = read(w, ['pbso4_1.prf', 'pbso4_1.calc'])
+        r = subprocess.run(argv, cwd=w, env=dict(env, TESSERA_TEST_STOP_AT=stop), capture_output=True,
+                           stdin=subprocess.DEVNULL)
+        second = argv[:4] + ['2', '2'] + argv[6:]
+        r2 = subprocess.run(second, cwd=w, env=env, capture_output=True, stdin=subprocess.DEVNULL)
+        got = read(w, ['pbso4_1.prf', 'pbso4_1.calc'])
+        placed = got == {n: want[n] for n in got}
+        print('%-40s status %d then %d, first copies %s' % ('series killed at ' + stop, r.returncode, r2.returncode,
+                                                            'new' if placed else 'old' if got == stale else 'mixed'))
+        if r.returncode != -9 or r2.returncode:
+            problems.append('series killed at %s: status %d, then %d' % (stop, r.returncode, r2.returncode))
+        if stop == 'final:9' and got != stale:
+            problems.append('series killed before its first commit: its first copies %s changed' % sorted(got))
+        if stop != 'final:9' and not (placed and set(got) == {'pbso4_1.prf', 'pbso4_1.calc'}):
+            problems.append('series killed at %s, its commit completed: its first copies are not the run\'s' % stop)
+        if temporaries(w):
+            problems.append('series killed at %s: temporaries left %s' % (stop, temporaries(w)))
+
+
 def series(base):
     crvk = PROGRAMS['crvk']
     series_dir = os.path.join(SRC, 'examples/pbso4_series')
@@ -340,6 +378,7 @@ def series(base):
                 r = subprocess.run(argv, cwd=w, env=env, capture_output=True, stdin=subprocess.DEVNULL)
         if r.returncode or temporaries(w):
             problems.append('the series after a stop at %s: status %d, temporaries %s' % (stop, r.returncode, temporaries(w)))
+    series_copies_killed(base, argv, series_dir, env)
     series_held(base, argv, old, env)
     if os.geteuid() != 0:
         print('5 stopped series; not root: no file system of the test\'s own for the fill levels')

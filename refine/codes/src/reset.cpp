@@ -11,9 +11,9 @@ namespace refine {
 namespace {
 
 // Stores that belong to the process or the shell rather than to one control file.
-constexpr std::array<std::string_view, 15> Kept_Stores = {
-    "Op_System", "Seq_Mode_Flag", "Multi_Pattern_Flag", "Seq_Save_Calc", "Data_File_Named", "Temperature_File",
-    "Temperature_File_Flag",
+constexpr std::array<std::string_view, 19> Kept_Stores = {
+    "Op_System", "Seq_Mode_Flag", "Multi_Pattern_Flag", "Seq_Save_Calc", "Seq_Save_Prf", "Seq_Save_Hkl",
+    "Seq_Save_Mic", "Seq_Save_Dis", "Data_File_Named", "Temperature_File", "Temperature_File_Flag",
     // The annealing items survive a reset (a run may start from the previous temperature schedule).
     "T_ini", "Anneal", "Accept", "NumTemps", "NumThCyc", "InitConf",
     // Handled below: only the shell's elements survive.

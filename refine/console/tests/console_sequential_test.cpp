@@ -103,6 +103,9 @@ struct Seq_Run {
             st.Ctl.Num_Patterns = 1;
             st.Ctl.NPHASE = 1;
             st.Pat.Chi2(1) = 2.5f;
+            // The copies a run of the series makes at its end.
+            if (const std::string why = refine::Stage_Series_Files(st); !why.empty())
+                refine::Stop_Warning_Message(st.Msg, why, 1);
             return 0;
         };
     }
@@ -324,6 +327,25 @@ TEST(CrvkSequential, PbSO4SeriesWithStandardInputClosed) {
     ASSERT_GT(calc.size(), 5000u);
     EXPECT_EQ(calc[0], "XYDATA");
     EXPECT_EQ(calc[5], "TEMP     300.000");
+}
+
+// The copies a series keeps of each run are the files the run wrote, under the names it wrote them:
+// the profile, the calculated pattern and the distances of each phase (job_1.dis) of every file.
+TEST(CrvkSequential, NumberedCopiesAreTheRunsOwnFiles) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_series_copies"};
+    const Series_Folder f(dir.path() / "s");
+    fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/tests/examples/data/series_distances/pbso4.pcr",
+                  f.path / "pbso4.pcr", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(run_crvk(f.path, {"seq", "pbso4", "pbso4_", "1", "2", "Y", "N", "N", "Y", "Y", "n", "-temp",
+                                "temperatures.txt"}),
+              0)
+        << f.text("screen.txt");
+    for (const char* n : {"pbso4_1.prf", "pbso4_1.calc", "pbso4_1_1.dis", "pbso4_2.prf", "pbso4_2.calc"})
+        EXPECT_TRUE(fs::exists(f.path / n)) << n;
+    // the last run's copies are the job's own files as that run left them
+    EXPECT_EQ(f.text("pbso4_2_1.dis"), f.text("pbso4_1.dis"));
+    EXPECT_EQ(f.text("pbso4_2.prf"), f.text("pbso4.prf"));
+    EXPECT_NE(f.text("pbso4_1_1.dis"), f.text("pbso4_2_1.dis")); // each file's own refined cell and atoms
 }
 
 // The shipped template before it was mended (peak windows frozen at the first cycle's widths, full

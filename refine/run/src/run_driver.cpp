@@ -17,6 +17,7 @@
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
 #include "refine/run/refinement_cycles.hpp"
+#include "refine/run/sequential_series.hpp"
 #include "refine/search/search.hpp"
 #include "refine/setup/control_file_setup.hpp"
 #include "refine/setup/setup_run.hpp"
@@ -258,6 +259,9 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
             if (!st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
             return status;
         }
+        // A series run's calculated patterns and numbered copies go in place with its results.
+        if (st.Run.Seq_Mode_Flag)
+            if (const std::string why = Stage_Series_Files(st); !why.empty()) Stop_Warning_Message(st.Msg, why, 1);
         Tessera::test_stop_point("final");
         Put_Run_Results_In_Place(st.Msg);
         return status;

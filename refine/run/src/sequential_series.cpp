@@ -16,6 +16,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
+#include "refine/final/final_writers.hpp"
 #include "refine/output/seq_summary_file.hpp"
 #include "refine/state/messages.hpp"
 
@@ -101,20 +102,6 @@ std::string copy_whole(const fs::path& from, const fs::path& to_in) {
     return std::strerror(err);
 }
 
-// The copies after a run; false, with the failed copy's line in why, at the first copy that fails.
-bool make_copies(const Engine_State& st, const Sequential_Series& s, Series_Front& f, std::string& why) {
-    if (!f.copies) return true;
-    for (const Series_Copy& c : f.copies(st, s)) {
-        std::error_code ec;
-        if (!fs::exists(c.from, ec)) continue;
-        if (const std::string e = copy_whole(c.from, c.to); !e.empty()) {
-            why = " => Could not copy " + c.from.string() + " to " + c.to.string() + ": " + e;
-            return false;
-        }
-    }
-    return true;
-}
-
 // The last lines of a failed run's messages: those before the driver's closing lines (from its CPU time
 // on) when the run returned, all of them when it stopped; blank lines left out.
 std::vector<std::string> stop_lines(std::vector<std::string> lines, bool returned) {
@@ -172,9 +159,65 @@ void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const st
     st.Run.Seq_Mode_Flag = true;
     st.Run.Multi_Pattern_Flag = s.multi_pattern;
     st.Rec.Seq_Save_Calc = s.save_calc;
+    st.Rec.Seq_Save_Prf = s.save_prf;
+    st.Rec.Seq_Save_Hkl = s.save_hkl;
+    st.Rec.Seq_Save_Mic = s.save_mic;
+    st.Rec.Seq_Save_Dis = s.save_dis;
     st.Rec.Data_File_Named = 1;
     st.Rec.Temperature_File = s.temperature_file;
     st.Rec.Temperature_File_Flag = s.temperature_flag;
+}
+
+std::vector<Series_Copy> Series_Copies(const Engine_State& st) {
+    const std::string code = Tessera::trim(Job_Code(st.Pat).text);
+    const int npatt = st.Ctl.Num_Patterns, nph = st.Ctl.NPHASE;
+    // A run of several patterns names its files with the pattern's suffix, as the run's file names do.
+    const bool multi = npatt > 1;
+    auto dat = [&](int p) { return st.Pat.Dat_File(p).trimmed(); };
+    auto num = [](int v) { return std::to_string(v); };
+    std::vector<Series_Copy> c;
+    if (st.Rec.Seq_Save_Prf) {
+        if (!multi)
+            c.push_back({code + ".prf", dat(1) + ".prf"});
+        else
+            for (int p = 1; p <= npatt; ++p) c.push_back({code + "_" + num(p) + ".prf", dat(p) + ".prf"});
+    }
+    if (st.Rec.Seq_Save_Hkl) {
+        if (!multi)
+            for (int h = 1; h <= nph; ++h) c.push_back({code + num(h) + ".hkl", dat(1) + "_" + num(h) + ".hkl"});
+        else
+            for (int p = 1; p <= npatt; ++p)
+                for (int h = 1; h <= nph; ++h)
+                    c.push_back({code + num(h) + "_" + num(p) + ".hkl", dat(p) + "_" + num(h) + ".hkl"});
+    }
+    if (st.Rec.Seq_Save_Mic)
+        for (int h = 1; h <= nph; ++h) {
+            c.push_back({code + num(h) + ".mic", dat(1) + "_" + num(h) + ".mic"});
+            c.push_back({code + "_strain_" + num(h) + ".str", dat(1) + "_strain_" + num(h) + ".str"});
+            c.push_back({code + "_size_" + num(h) + ".siz", dat(1) + "_size_" + num(h) + ".siz"});
+        }
+    if (st.Rec.Seq_Save_Dis)
+        for (int h = 1; h <= nph; ++h) c.push_back({Tsl_Base_Name(st, h) + ".dis", dat(1) + "_" + num(h) + ".dis"});
+    return c;
+}
+
+std::string Stage_Series_Files(Engine_State& st) {
+    // Staged in the run's open result set: a stop before its commit leaves none of them, a stop in it
+    // leaves them with the run's other files, whole.
+    auto calc = std::move(st.Run.Series_Calc_Files);
+    st.Run.Series_Calc_Files.clear();
+    for (const auto& [name, text] : calc)
+        if (std::string why; !Tessera::write_whole_file(name, text, why))
+            return " => " + Tessera::write_error_message(name, why);
+    for (const Series_Copy& c : Series_Copies(st)) {
+        // The source as this run wrote it, still waiting beside its name.
+        const fs::path from = Tessera::current_result_file(c.from.string());
+        std::error_code ec;
+        if (!fs::exists(from, ec)) continue;
+        if (const std::string e = copy_whole(from, c.to); !e.empty())
+            return " => Could not copy " + c.from.string() + " to " + c.to.string() + ": " + e;
+    }
+    return {};
 }
 
 int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n,
@@ -208,7 +251,10 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
             } catch (const Fatal_Stop& e) {
                 st.Run.Series_Calc_Files.clear();
                 std::vector<std::string> why = stop_lines(messages(), false);
-                if (why.empty()) why.push_back(" => " + Tessera::trim(e.what()));
+                if (why.empty()) {
+                    const std::string t = Tessera::trim(e.what());
+                    why.push_back(Tessera::trim_both(t).rfind("=>", 0) == 0 ? t : " => " + t);
+                }
                 stop_series(s, f, where, why);
             }
             // A run whose cycles ended abnormally wrote no result of its own: nothing of it is counted
@@ -219,13 +265,6 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
                 why.push_back(" => The cycles ended abnormally: no result for this file");
                 stop_series(s, f, where, why);
             }
-            // The run's calculated patterns, each whole or not at all; one that cannot be written is
-            // the run's failure.
-            for (const auto& [calc, text] : st.Run.Series_Calc_Files)
-                if (std::string why; !Tessera::write_whole_file(calc, text, why)) {
-                    st.Run.Series_Calc_Files.clear();
-                    stop_series(s, f, where, {" => " + Tessera::write_error_message(calc, why)});
-                }
             st.Run.Series_Calc_Files.clear();
             ++st.Run.Parval_Count;
             ++runs;
@@ -235,7 +274,6 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
                                st.Rec.Cycles_Converged});
             remove_listing(code + ".out", f);
             remove_listing(code + ".sum", f);
-            if (std::string why; !make_copies(st, s, f, why)) stop_series(s, f, where, {why});
             f.log(std::string(80, '-'));
             Tessera::test_stop_point("series_run");
         }

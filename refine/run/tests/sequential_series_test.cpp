@@ -1,6 +1,6 @@
 // The series core of sequential mode with a fake run: the numbering probe, the names and summary
-// lines, gaps and descending series, the listings removed and the copies made by file operations, and
-// the stops (a run that stops, a run whose cycles fail, a copy that fails) that end the series with
+// lines, gaps and descending series, the listings removed and the copies made with the run's results,
+// and the stops (a run that stops, a run whose cycles fail, a copy that fails) that end the series with
 // their report and what was made before kept.
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "file_text.hpp"
+#include "math/output_file.hpp"
 #include "refine/run/sequential_series.hpp"
 #include "refine/state/messages.hpp"
 #include "scratch_dir.hpp"
@@ -37,6 +38,7 @@ refine::Sequential_Series Series(const std::string& code, int first, int last,
     s.data_ext = ext;
     s.first = first;
     s.last = last;
+    s.save_prf = s.save_hkl = true;
     return s;
 }
 
@@ -119,13 +121,19 @@ struct Fake_Series : Series_Dir {
             s.Ctl.Num_Patterns = 1;
             s.Ctl.NPHASE = 1;
             s.Pat.Chi2(1) = 1.5f;
+            // The run's end as the driver makes it: its series files staged in its result set, which
+            // goes in place only when they all were.
+            Tessera::begin_results();
+            const Tessera::Result_Set_Scope scope;
+            if (const std::string why = refine::Stage_Series_Files(s); !why.empty()) {
+                messages.push_back(why);
+                throw refine::Fatal_Stop(why);
+            }
+            std::string failed, why;
+            EXPECT_TRUE(Tessera::commit_results(failed, why)) << failed << ": " << why;
             return 0;
         };
         f.run_messages = [this] { return messages; };
-        f.copies = [](const refine::Engine_State& s, const refine::Sequential_Series&) {
-            const std::string dat = s.Pat.Dat_File(1).trimmed();
-            return std::vector<refine::Series_Copy>{{"abc.prf", dat + ".prf"}, {"abc1.hkl", dat + "_1.hkl"}};
-        };
     }
 };
 
@@ -166,8 +174,10 @@ TEST(SequentialSeries, StopsEndTheSeriesWithTheirReport) {
         {"a run whose cycles fail", 0, 2, "",
          {" => Reading intensity file of pattern  1  yy2.dat", " ==> Singular matrix!!, problem with Bck_1 no.:   4",
           " =>  Singular Matrix!!", " => The cycles ended abnormally: no result for this file"}, 2, 1},
-        {"a copy onto a folder", 0, 0, "dir", {" => Could not copy abc.prf to yy2.prf: not a regular file"}, 2, 2},
-        {"a copy through a link to a device", 0, 0, "full", {" => Could not copy abc.prf to yy2.prf: not a regular file"}, 2, 2},
+        {"a copy onto a folder", 0, 0, "dir",
+         {" => Reading intensity file of pattern  1  yy2.dat", " => Could not copy abc.prf to yy2.prf: not a regular file"}, 2, 1},
+        {"a copy through a link to a device", 0, 0, "full",
+         {" => Reading intensity file of pattern  1  yy2.dat", " => Could not copy abc.prf to yy2.prf: not a regular file"}, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,8 +219,8 @@ TEST(SequentialSeries, StopsEndTheSeriesWithTheirReport) {
         EXPECT_THROW(refine::Run_Sequential_Series(*r.st, s, refine::Probe_Series_Numbering(s), r.f),
                      refine::Fatal_Stop);
         EXPECT_EQ(r.st->Run.Parval_Count, 1);
-        ASSERT_GE(r.screen.size(), 3u);
-        EXPECT_EQ(r.screen[r.screen.size() - 3], " => The series stopped at yy2.dat:");
+        ASSERT_GE(r.screen.size(), 4u);
+        EXPECT_EQ(r.screen[r.screen.size() - 4], " => The series stopped at yy2.dat:");
         EXPECT_EQ(r.screen[r.screen.size() - 2].rfind("     => Error writing file: yy2.calc", 0), 0u) << r.screen[r.screen.size() - 2];
         EXPECT_FALSE(fs::exists("yy2.prf"));
     }

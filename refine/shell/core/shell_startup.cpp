@@ -200,36 +200,4 @@ bool Parse_Window_Series_Request(const std::string& request, Sequential_Series& 
     return true;
 }
 
-std::vector<Series_Copy> Window_Series_Copies(const Engine_State& st, const Sequential_Series& s) {
-    const std::string code = Tessera::trim(s.job_code);
-    const int npatt = st.Ctl.Num_Patterns, nph = st.Ctl.NPHASE;
-    auto dat = [&](int p) { return st.Pat.Dat_File(p).trimmed(); };
-    auto suffix = [&](int p) { return npatt > 1 ? "_" + std::to_string(p) : std::string(); };
-    auto num = [](int v) { return std::to_string(v); };
-    std::vector<Series_Copy> c;
-    if (s.save_prf) {
-        if (!s.multi_pattern)
-            c.push_back({code + ".prf", dat(1) + ".prf"});
-        else
-            for (int p = 1; p <= npatt; ++p) c.push_back({code + suffix(p) + ".prf", dat(p) + ".prf"});
-    }
-    if (s.save_hkl) {
-        if (!s.multi_pattern)
-            for (int h = 1; h <= nph; ++h) c.push_back({code + num(h) + ".hkl", dat(1) + "_" + num(h) + ".hkl"});
-        else
-            for (int p = 1; p <= npatt; ++p)
-                for (int h = 1; h <= nph; ++h)
-                    c.push_back({code + num(h) + suffix(p) + ".hkl", dat(p) + "_" + num(h) + ".hkl"});
-    }
-    if (s.save_mic)
-        for (int h = 1; h <= nph; ++h) {
-            c.push_back({code + num(h) + ".mic", dat(1) + "_" + num(h) + ".mic"});
-            c.push_back({code + "_strain_" + num(h) + ".str", dat(1) + "_strain_" + num(h) + ".str"});
-            c.push_back({code + "_size_" + num(h) + ".siz", dat(1) + "_size_" + num(h) + ".siz"});
-        }
-    if (s.save_dis)
-        for (int h = 1; h <= nph; ++h) c.push_back({code + num(h) + ".dis", dat(1) + "_" + num(h) + ".dis"});
-    return c;
-}
-
 } // namespace refine

@@ -67,8 +67,4 @@ void Split_Data_Name(const std::string& name, const std::string& default_ext, st
 // does not read). False when the two numbers do not read.
 bool Parse_Window_Series_Request(const std::string& request, Sequential_Series& s);
 
-// The copies the windowed mode makes after each run, in order (only sources that exist are copied):
-// the profile files, the reflection files of each phase, the microstructure files and the distance files.
-std::vector<Series_Copy> Window_Series_Copies(const Engine_State& st, const Sequential_Series& s);
-
 } // namespace refine

@@ -1,5 +1,5 @@
 // The windowed program's settings file, control-file argument, control-file scans, data-file search,
-// sequential request and copy table.
+// sequential request.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include "cycle_test_state.hpp"
 #include "shell_startup.hpp"
 
 namespace {
@@ -185,23 +184,6 @@ TEST(ShellSequential, WindowRequestReading) {
         EXPECT_EQ(u.counter_start, c.counter) << c.request;
         EXPECT_EQ(u.temperature_flag, c.temperature) << c.request;
     }
-}
-
-TEST(ShellSequential, CopyTableOfTheWindow) {
-    auto st = cycle_test::Small_State(4, 4, 4, 4, 2);
-    st->Ctl.NPHASE = 2;
-    st->Pat.Dat_File(1) = "run7";
-    Sequential_Series s;
-    s.job_code = "job";
-    s.save_prf = s.save_hkl = s.save_mic = s.save_dis = true;
-    std::vector<std::string> got;
-    for (const Series_Copy& c : Window_Series_Copies(*st, s)) got.push_back(c.from.string() + ">" + c.to.string());
-    const std::vector<std::string> want = {
-        "job.prf>run7.prf",          "job1.hkl>run7_1.hkl",        "job2.hkl>run7_2.hkl",
-        "job1.mic>run7_1.mic",       "job_strain_1.str>run7_strain_1.str", "job_size_1.siz>run7_size_1.siz",
-        "job2.mic>run7_2.mic",       "job_strain_2.str>run7_strain_2.str", "job_size_2.siz>run7_size_2.siz",
-        "job1.dis>run7_1.dis",       "job2.dis>run7_2.dis"};
-    EXPECT_EQ(got, want);
 }
 
 } // namespace

@@ -528,7 +528,6 @@ struct Shell {
             } back{*this};
             return run(0, std::nullopt);
         };
-        f.copies = Window_Series_Copies;
         f.after_start = [this, given] {
             if (given.empty()) return;
             pane("  Command line: " + given);

@@ -77,6 +77,10 @@ void Run_Records::enrol(Registry& r) {
     r.add("Prev_Shift", Prev_Shift, none, W);
     r.add("Rexp_Conv", Rexp_Conv, {1, 0, 0}, D);
     r.add_value("Seq_Save_Calc", Seq_Save_Calc, none, W);
+    r.add_value("Seq_Save_Prf", Seq_Save_Prf, none, W);
+    r.add_value("Seq_Save_Hkl", Seq_Save_Hkl, none, W);
+    r.add_value("Seq_Save_Mic", Seq_Save_Mic, none, W);
+    r.add_value("Seq_Save_Dis", Seq_Save_Dis, none, W);
     r.add_value("Data_File_Named", Data_File_Named, none, W);
     r.add_value("Control_File_Data_Line", Control_File_Data_Line, none, W);
     r.add_value("Temperature_File", Temperature_File, none, W);

@@ -27,6 +27,7 @@
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
 #include "gk/testing.hpp"
+#include "refine/run/sequential_series.hpp"
 #include "shell_window.hpp"
 
 namespace {
@@ -604,6 +605,9 @@ struct Fake_Series_Run {
         for (const char* ext : {".out", ".sum", ".prf"}) std::ofstream(code + ext) << data << '\n';
         st.Pat.Chi2(1) = files.size() == 2 ? 1234.5f : 12.34f;
         Write_Message_Line(st.Msg, "inside the run of " + data);
+        // The copies a run of the series makes at its end.
+        st.Ctl.Num_Patterns = st.Ctl.NPHASE = 1;
+        if (const std::string why = Stage_Series_Files(st); !why.empty()) Stop_Warning_Message(st.Msg, why, 1);
         return 0;
     }
 };
@@ -650,6 +654,26 @@ TEST_F(Window, SequentialSeriesFromTheCommandLine) {
     EXPECT_FALSE(fs::exists(d / "job.sum"));
     EXPECT_EQ(read_file(d / "run9.prf"), "run9.dat\n");
     EXPECT_TRUE(fs::exists(d / "job_init_save.pcr"));
+}
+
+// Real runs of the window's series: its copies are the files each run wrote (job_1.dis the distances).
+TEST_F(Window, SequentialSeriesCopiesTheRunsOwnFiles) {
+    const fs::path d = root / "copies";
+    fs::create_directories(d);
+    const fs::path src(TESSERA_SOURCE_DIR);
+    for (const char* f : {"pbso4_1.dat", "pbso4_2.dat", "temperatures.txt"})
+        fs::copy_file(src / "examples/pbso4_series" / f, d / f);
+    fs::copy_file(src / "tests/examples/data/series_distances/pbso4.pcr", d / "pbso4.pcr");
+    fs::permissions(d / "pbso4.pcr", fs::perms::owner_write, fs::perm_options::add);
+    fs::current_path(d);
+    then([] { gk::hooks::command(0, Cmd_Exit); });
+    ASSERT_EQ(Shell_Main({"seq", "pbso4", "pbso4_", "1", "2", "y", "n", "n", "y", "y", "-temp", "temperatures.txt"},
+                         program),
+              0);
+    for (const char* n : {"pbso4_1.prf", "pbso4_1.calc", "pbso4_1_1.dis", "pbso4_2.prf", "pbso4_2.calc"})
+        EXPECT_TRUE(fs::exists(d / n)) << n;
+    EXPECT_EQ(read_file(d / "pbso4_2_1.dis"), read_file(d / "pbso4_1.dis"));
+    EXPECT_EQ(read_file(d / "pbso4_2.prf"), read_file(d / "pbso4.prf"));
 }
 
 TEST_F(Window, SequentialSeriesFromItsDialog) {

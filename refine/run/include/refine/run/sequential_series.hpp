@@ -2,8 +2,8 @@
 // per existing data file of a numbered series, each from the control file as the previous run left it,
 // with the summary line, the listings removed, numbered copies of chosen files and the log separators.
 // Files are copied and removed through std::filesystem only; no command is ever started, so a data code
-// with blanks or shell characters is only a name. Each front end brings its parser, its dialogue, its
-// banners and its copy table.
+// with blanks or shell characters is only a name. Each front end brings its parser, its dialogue and its
+// banners.
 #pragma once
 
 #include <filesystem>
@@ -49,12 +49,18 @@ struct Series_Copy {
     std::filesystem::path from, to;
 };
 
+// The numbered copies of the run just made, in their order: the files its Seq_Save flags keep, under the
+// names the run wrote them, to the names of its data files.
+std::vector<Series_Copy> Series_Copies(const Engine_State& st);
+// A series run's own files, staged with the run's results so that they go in place with them or not at
+// all: its calculated patterns and its copies (each only when its source exists, taken as this run
+// wrote it). Empty, or the message line of the first that failed.
+std::string Stage_Series_Files(Engine_State& st);
+
 struct Series_Front {
     std::function<void(std::string_view)> screen; // a line on the screen
     std::function<void(std::string_view)> log;    // a line in the series log
     std::function<int(Engine_State&)> run;        // one refinement of the state as set for the file
-    // The copies after a run, in their order; a copy is made only when its source exists.
-    std::function<std::vector<Series_Copy>(const Engine_State&, const Sequential_Series&)> copies;
     // Lines of the front end after the start lines, before the first run (may be empty).
     std::function<void()> after_start;
     // The message lines of the run just made, for the stop of the series (may be empty: the stop then
@@ -85,11 +91,11 @@ std::vector<std::string> Series_Warning_Lines(const std::vector<Series_Run_Resul
 void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const std::string& data_name);
 
 // The series (numbering already probed and found): the start lines, one run per existing file from
-// first to last, the end lines. Returns the number of runs made. A run that stops (Fatal_Stop), a run
-// whose cycles end abnormally (a non-zero status) and a copy that fails end the series there: the
-// file, the last message lines of the run (or the failed copy) and the log's name on the screen and
-// in the log, then Fatal_Stop. The log and the copies of the runs before are kept; the failed run gets
-// no summary line, no count and no copy. A removal that fails is reported in the log and the series
+// first to last, the end lines. Returns the number of runs made. A run that stops (Fatal_Stop, a copy
+// that failed among them) and a run whose cycles end abnormally (a non-zero status) end the series
+// there: the file, the last message lines of the run and the log's name on the screen and in the log,
+// then Fatal_Stop. The log and the copies of the runs before are kept; the failed run gets no summary
+// line, no count and no copy. A removal that fails is reported in the log and the series
 // goes on. After the last run the warnings go to f.warnings, the screen, the log and the end of the .seq.
 int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n,
                           Series_Front& f);

@@ -200,7 +200,10 @@ struct Run_Records {
     int Meat_Size = 0;
     Array<float, 1> Prev_Shift; // by parameter number
     Array<float, 2> Rexp_Conv;  // (pattern, set)
-    bool Seq_Save_Calc = false;
+    // What a series keeps of each run beside its calculated pattern: the profile, reflection,
+    // microstructure and distance files, copied under the data file's name with the run's results.
+    bool Seq_Save_Calc = false, Seq_Save_Prf = false, Seq_Save_Hkl = false, Seq_Save_Mic = false,
+         Seq_Save_Dis = false;
     std::int32_t Data_File_Named = 0;
     // The data-file line of a one-pattern control file whose run reads the command line's file in its
     // place: the rewrite writes the line back as it was (blank: the name the run used).

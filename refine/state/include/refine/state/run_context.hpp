@@ -31,8 +31,8 @@ struct Run_Context {
     std::int32_t Parval_Count = 0;
     // The data files the last run of a multi-pattern series read, listed; kept by the reset like the count.
     std::string Series_Data_Files;
-    // The calculated patterns (.calc name and text) of the series run under way: the series writes
-    // them, each whole, once the run has succeeded, so that a failed run leaves none.
+    // The calculated patterns (.calc name and text) of the series run under way: they go in place with
+    // the run's results, so that a failed run leaves none.
     std::vector<std::pair<std::string, std::string>> Series_Calc_Files;
     // Date-and-time text of the run start, as the listings' head shows it (the .rpa block repeats it);
     // set by the driver before the control file is read, so the reset leaves it.
