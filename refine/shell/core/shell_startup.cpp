@@ -161,7 +161,7 @@ void Split_Data_Name(const std::string& name, const std::string& default_ext, st
         return;
     }
     code = n.substr(0, dot);
-    ext = n.substr(dot, 6);
+    ext = n.substr(dot); // whole: a longer one cut to its field would name another file
 }
 
 bool Parse_Window_Series_Request(const std::string& request, Sequential_Series& s) {

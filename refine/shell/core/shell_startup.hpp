@@ -56,8 +56,8 @@ Load_Scan Scan_Loaded_Control_File(const std::filesystem::path& pcr, const std::
 std::optional<std::string> Find_Data_Extension(const std::string& job_code);
 
 // A data-file name given as the second argument or chosen in the file dialog: the code before the last
-// dot of its file-name part and the extension from that dot (at most 6 characters); without a dot the
-// whole name and the default extension.
+// dot of its file-name part and the extension from that dot, whole; without a dot the whole name and
+// the default extension.
 void Split_Data_Name(const std::string& name, const std::string& default_ext, std::string& code, std::string& ext);
 
 // The sequential request of the window: "code data first last [five flags] [counter] [-temp file]". The

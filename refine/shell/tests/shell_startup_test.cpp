@@ -126,6 +126,8 @@ TEST(ShellSettings, DataFileByExtensionsInOrder) {
     Split_Data_Name("run.v2.xrdml", ".dat", c, e);
     EXPECT_EQ(c, "run.v2");
     EXPECT_EQ(e, ".xrdml");
+    Split_Data_Name("scan.xrdmlz", ".dat", c, e); // whole, for the caller to refuse
+    EXPECT_EQ(e, ".xrdmlz");
     Split_Data_Name("../d.x/run", ".dat", c, e); // a folder's dot never counts
     EXPECT_EQ(c, "../d.x/run");
     EXPECT_EQ(e, ".dat");

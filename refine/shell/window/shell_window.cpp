@@ -44,6 +44,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t Name_Limit = 512; // Job_Code and Dat_File fields
+constexpr std::size_t Ext_Limit = 6;    // Dat_Ext field, dot included
 constexpr int Plot_Pane = 2;
 constexpr const char* Pcr_Filter = "PCR files|*.pcr;*.new|";
 
@@ -164,6 +165,8 @@ struct Shell {
     }
     void set_data(const std::string& code, const std::string& ext) {
         check_name(code);
+        // As the console: a longer extension cut to its field would run on another file.
+        if (ext.size() > Ext_Limit) Stop_Warning_Message(st->Msg, " => Data-file extension too long: " + code + ext, 1);
         st->Pat.Dat_File(1) = code;
         st->Pat.Dat_Ext(1) = ext;
     }
@@ -415,7 +418,7 @@ struct Shell {
                 else if (code.size() > Name_Limit || data.size() + 8 > Name_Limit)
                     problem = "The file name is too long: " + (code.size() > Name_Limit ? code : data);
                 else if (!file_exists(code + ".pcr")) problem = "The starting PCR file " + code + ".pcr is not found.";
-                else if (ext.size() > 6) problem = "The data-file extension is too long: " + ext;
+                else if (ext.size() > Ext_Limit) problem = "The data-file extension is too long: " + ext;
                 if (!problem.empty()) {
                     gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, problem, "Corvalin Sequential Options");
                     gk::dialog_select(Series_Dialog);
@@ -487,7 +490,7 @@ struct Shell {
         check_name(s.job_code);
         check_name(s.data_code + "00000000");
         if (!s.data_ext.empty() && s.data_ext.front() != '.') s.data_ext = "." + s.data_ext;
-        if (s.data_ext.size() > 6) Stop_Warning_Message(st->Msg, " => Data-file extension too long: " + s.data_ext, 1);
+        if (s.data_ext.size() > Ext_Limit) Stop_Warning_Message(st->Msg, " => Data-file extension too long: " + s.data_ext, 1);
         set_job(s.job_code);
         st->Run.Parval_Count = s.counter_start;
 

@@ -592,6 +592,22 @@ TEST_F(Window, StopsOfTheCommandLineShowTheirBoxesAndEndNonZero) {
     gk::hooks::answer_next_box(1);
     EXPECT_EQ(Shell_Main({"seq", "job", "run"}, program), 1);
     EXPECT_EQ(gk::last_box().text, "Corvalin stopped!");
+
+    // A data-file extension longer than its field, beside the file its first six characters name: refused
+    // as the console refuses it, for a run and for a series, and nothing runs.
+    fs::create_directories(root / "long");
+    fs::current_path(root / "long");
+    for (const char* f : {"abc.pcr", "scan.xrdml", "scan.xrdmlz", "scan1.xrdml", "scan1.xrdmlz"}) std::ofstream(f) << "x\n";
+    int runs = 0;
+    program.run = [&runs](Engine_State&, Run_Host&, int, std::optional<int>) { return ++runs, 0; };
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"abc", "scan.xrdmlz"}, {"seq", "abc", "scan.xrdmlz", "1", "1", "y"}}) {
+        gk::hooks::answer_next_box(1);
+        EXPECT_EQ(Shell_Main(args, program), 1) << args[0];
+        EXPECT_TRUE(contains(gk::last_box().text, "Data-file extension too long")) << gk::last_box().text;
+        EXPECT_TRUE(contains(gk::last_box().text, "xrdmlz")) << gk::last_box().text;
+    }
+    EXPECT_EQ(runs, 0);
 }
 
 // A run that only leaves the files a refinement leaves, with a Chi2 by file, and says where its
