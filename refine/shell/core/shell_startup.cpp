@@ -82,16 +82,21 @@ std::string With_Separator(std::string folder) {
     return folder;
 }
 
+std::string Window_Job_Code(std::string_view name) {
+    std::string code(name);
+    const std::size_t dot = code.find_last_of('.');
+    if (dot != std::string::npos) {
+        const std::string ext = code.substr(dot + 1);
+        if (ext == "pcr" || ext == "PCR" || ext == "Pcr" || ext == "PCr") code.resize(dot);
+    }
+    return code;
+}
+
 Control_Argument Read_Control_Argument(const std::string& argument, const std::string& current_folder) {
     const auto file = TSML_Text_Tools::Command_Line_File_Of(unquoted(argument), current_folder);
     Control_Argument c;
     c.folder = With_Separator(file.folder);
-    c.job_code = file.name;
-    const std::size_t dot = c.job_code.find_last_of('.');
-    if (dot != std::string::npos) {
-        const std::string ext = c.job_code.substr(dot + 1);
-        if (ext == "pcr" || ext == "PCR" || ext == "Pcr" || ext == "PCr") c.job_code.resize(dot);
-    }
+    c.job_code = Window_Job_Code(file.name);
     return c;
 }
 
@@ -176,7 +181,7 @@ bool Parse_Window_Series_Request(const std::string& request, Sequential_Series& 
     const std::string data = word();
     int first = 0, last = 0;
     if (!Tessera::read_list(r, {&first, &last}).ok()) return false;
-    s.job_code = code;
+    s.job_code = Window_Job_Code(code);
     s.first = first;
     s.last = last;
     Split_Data_Name(data, ".dat", s.data_code, s.data_ext);

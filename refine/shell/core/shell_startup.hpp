@@ -24,9 +24,13 @@ void Split_Path(const std::string& path, std::string& name, std::string& folder)
 // The folder, with its separator, that a settings line or the working folder names ("" stays "").
 std::string With_Separator(std::string folder);
 
+// The job of a control file's name, wherever the window takes one (its argument, a series request, the
+// series dialog): the name without a ".pcr", ".PCR", ".Pcr" or ".PCr" ending (no other mix of capitals).
+std::string Window_Job_Code(std::string_view name);
+
 // A control file named on the command line: the text between the first and last double quotes when it
 // holds any; a relative name is taken in the current folder, an absolute one as it is. folder ends
-// with "/"; job_code loses a ".pcr", ".PCR", ".Pcr" or ".PCr" ending (no other mix of capitals).
+// with "/"; job_code is its Window_Job_Code.
 struct Control_Argument {
     std::string folder, job_code;
 };

@@ -149,6 +149,11 @@ TEST(ShellSequential, WindowRequestReading) {
     EXPECT_TRUE(s.temperature_flag);
     EXPECT_EQ(s.temperature_file, "temps.txt");
 
+    // the job named with its control file's extension, as on the command line
+    Sequential_Series named;
+    ASSERT_TRUE(Parse_Window_Series_Request("pbso4.pcr run 1 2", named));
+    EXPECT_EQ(named.job_code, "pbso4");
+
     Sequential_Series t;
     ASSERT_TRUE(Parse_Window_Series_Request("job run 10 1", t));
     EXPECT_EQ(t.data_ext, ".dat");

@@ -406,9 +406,7 @@ struct Shell {
                 gk::dialog_select(Series_Dialog);
                 // The starting file is named with or without its extension; a name that cannot start the
                 // series is said here, and the dialog stays for another.
-                std::string code = Tessera::trim_both(gk::get_string(Series_Job));
-                if (code.size() > 4 && lower3(code.substr(code.size() - 3)) == "pcr" && code[code.size() - 4] == '.')
-                    code.resize(code.size() - 4);
+                const std::string code = Window_Job_Code(Tessera::trim_both(gk::get_string(Series_Job)));
                 gk::put_string(Series_Job, code);
                 std::string ext = Tessera::trim_both(gk::get_string(Series_Ext));
                 if (!ext.empty() && ext.front() != '.') ext = "." + ext;
