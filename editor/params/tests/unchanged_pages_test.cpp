@@ -11,6 +11,7 @@
 #include "orvex/modes_atoms_form.hpp"
 #include "orvex/modulated_atoms_form.hpp"
 #include "orvex/param_pages.hpp"
+#include "orvex/pattern_forms.hpp"
 #include "orvex/rigid_body_form.hpp"
 #include "page_job.hpp"
 
@@ -86,4 +87,27 @@ TEST(Unchanged_Pages, ProfilePageCellRowsShowTheMetricOnly) {
     const std::string after = j.text();
     EXPECT_NE(after, before);
     EXPECT_NE(before.find("51.00"), std::string::npos);
+}
+
+// Values a page holds but does not show, in a job made for them: the X-ray pattern's tabulated set of
+// kind 1 with a point of six decimals, the neutron pattern's kind-1 set with nine coefficients (the page
+// shows seven) and its scattering length with a second value. OK on each page unchanged writes the same
+// file.
+TEST(Unchanged_Pages, KeepWhatTheyDoNotShow) {
+    const std::string dir = TESSERA_SOURCE_DIR "/editor/params/tests/data/hidden_values";
+    struct Case {
+        const char* page;
+        std::function<Apply_Result(refine::Engine_State&)> ok;
+    };
+    const Case cases[] = {
+        {"scattering sets of pattern 1", [](auto& st) { return Apply_Scattering_Sets(Fill_Scattering_Sets(st, 1), st); }},
+        {"scattering sets of pattern 2", [](auto& st) { return Apply_Scattering_Sets(Fill_Scattering_Sets(st, 2), st); }},
+    };
+    for (const auto& c : cases) {
+        Page_Job j(dir, "hidden");
+        const std::string before = j.text();
+        const Apply_Result r = c.ok(j.st());
+        EXPECT_FALSE(r.stay_open) << c.page << (r.messages.empty() ? "" : ": " + r.messages[0]);
+        EXPECT_EQ(j.text(), before) << c.page;
+    }
 }
