@@ -13,6 +13,7 @@
 #include "orvex/param_pages.hpp"
 #include "orvex/pattern_forms.hpp"
 #include "orvex/rigid_body_form.hpp"
+#include "orvex/symmetry_form.hpp"
 #include "page_job.hpp"
 
 using namespace orvex;
@@ -91,8 +92,8 @@ TEST(Unchanged_Pages, ProfilePageCellRowsShowTheMetricOnly) {
 
 // Values a page holds but does not show, in a job made for them: the X-ray pattern's tabulated set of
 // kind 1 with a point of six decimals, the neutron pattern's kind-1 set with nine coefficients (the page
-// shows seven) and its scattering length with a second value. OK on each page unchanged writes the same
-// file.
+// shows seven) and its scattering length with a second value, and the phase's operators given as matrix
+// lines (Isy 1). OK on each page unchanged writes the same file.
 TEST(Unchanged_Pages, KeepWhatTheyDoNotShow) {
     const std::string dir = TESSERA_SOURCE_DIR "/editor/params/tests/data/hidden_values";
     struct Case {
@@ -102,6 +103,7 @@ TEST(Unchanged_Pages, KeepWhatTheyDoNotShow) {
     const Case cases[] = {
         {"scattering sets of pattern 1", [](auto& st) { return Apply_Scattering_Sets(Fill_Scattering_Sets(st, 1), st); }},
         {"scattering sets of pattern 2", [](auto& st) { return Apply_Scattering_Sets(Fill_Scattering_Sets(st, 2), st); }},
+        {"symmetry", [](auto& st) { return Apply_Symmetry(Fill_Symmetry(st, 1, st.Ph.Jbt(1)), st); }},
     };
     for (const auto& c : cases) {
         Page_Job j(dir, "hidden");
@@ -110,4 +112,21 @@ TEST(Unchanged_Pages, KeepWhatTheyDoNotShow) {
         EXPECT_FALSE(r.stay_open) << c.page << (r.messages.empty() ? "" : ": " + r.messages[0]);
         EXPECT_EQ(j.text(), before) << c.page;
     }
+}
+
+// The operators read as matrices are shown as their texts; an operator edited on the page is written as
+// a text line and read back.
+TEST(Unchanged_Pages, ShownAsRead) {
+    Page_Job j(TESSERA_SOURCE_DIR "/editor/params/tests/data/hidden_values", "hidden");
+    auto& st = j.st();
+    Symmetry_Form f = Fill_Symmetry(st, 1, st.Ph.Jbt(1));
+    EXPECT_EQ(f.mode, 2);
+    EXPECT_EQ(f.operators, (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z+1/2"}));
+    f.operators[1] = "-x,y+1/2,-z";
+    ASSERT_FALSE(Apply_Symmetry(f, st).stay_open);
+    const std::string written = j.text();
+    EXPECT_NE(written.find("SYMM -x,y+1/2,-z\n"), std::string::npos) << written;
+    j.reload();
+    EXPECT_EQ(st.Ph.Isy(1), -1);
+    EXPECT_EQ(Fill_Symmetry(st, 1, st.Ph.Jbt(1)).operators, (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z"}));
 }
