@@ -118,6 +118,14 @@ inline void put_pair(int grid, int col, int row, const Field_Row& f, const char*
     gk::grid_put_check(grid, col + 1, row, f.ticked ? 1 : 0);
 }
 
+// The Biso pair (columns 9 and 10) of an atom grid's row: an anisotropic atom's (kind option 2) is shown
+// as read and cannot be edited there.
+inline void biso_pair_state(int grid, int row, int option) {
+    const int s = option == 2 ? gk::Read_Only_State : gk::Enabled;
+    gk::grid_cell_state(grid, 9, row, s);
+    gk::grid_cell_state(grid, 10, row, s);
+}
+
 // A click on a refine box of a pair grid (value before each box, boxes in the columns that are
 // multiples of the period): the cell shows the toggle's state at once; the model changes on OK.
 inline void refine_clicked(const gk::Message& m, int grid, const char* format, int period = 2) {

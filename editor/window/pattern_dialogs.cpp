@@ -950,6 +950,7 @@ void show_atoms(const Crystal_Atoms_Form& f) {
         for (int c = 0; c < 5; ++c) put_pair(Grid_Atm_List, 3 + 2 * c, i, a.pairs[std::size_t(c)], "(f10.5)");
         if (a.option != 0) gk::grid_put_option(Grid_Atm_List, 13, i, a.option);
         gk::grid_put_integer(Grid_Atm_List, 14, i, a.spc);
+        kit::biso_pair_state(Grid_Atm_List, i, a.option);
     }
     gk::grid_column_state(Grid_Atm_List, 14, f.species_editable ? gk::Enabled : gk::Read_Only_State);
     state(Grid_Atm_List, f.count > 0);

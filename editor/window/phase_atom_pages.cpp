@@ -556,10 +556,7 @@ void show_modes(const Modes_Atoms_Form& f) {
             put_pair(Grid_Modes_Atoms, 3 + 2 * k, i, r.pairs[std::size_t(k)], "(f10.5)");
         if (r.option != 0) gk::grid_put_option(Grid_Modes_Atoms, 13, i, r.option);
         gk::grid_put_integer(Grid_Modes_Atoms, 14, i, r.spc);
-        // The B of an anisotropic atom is not refined on its own.
-        const int s = r.option == 2 ? gk::Read_Only_State : gk::Enabled;
-        gk::grid_cell_state(Grid_Modes_Atoms, 9, i, s);
-        gk::grid_cell_state(Grid_Modes_Atoms, 10, i, s);
+        kit::biso_pair_state(Grid_Modes_Atoms, i, r.option);
     }
     gk::grid_column_state(Grid_Modes_Atoms, 14, a.species_editable ? gk::Enabled : gk::Read_Only_State);
     state(Grid_Modes_Atoms, a.count > 0);

@@ -766,17 +766,59 @@ Scattering_Form Fill_Scattering_Sets(const refine::Engine_State& st, int p) {
     return f;
 }
 
+namespace {
+struct Scattering_Set {
+    std::string name;
+    int kind = 0;
+    float v1 = 0, v2 = 0;
+    std::vector<float> coef, x;
+    bool table = false;
+};
+
+// The pattern's sets as stored, before the page writes over them.
+std::vector<Scattering_Set> stored_sets(const refine::Engine_State& st, int p) {
+    const auto& P = st.Pat;
+    std::vector<Scattering_Set> v;
+    for (int s = 1; s <= std::min(std::abs(P.Nsc(p)), st.Dims.N_SPE); ++s) {
+        Scattering_Set x;
+        x.name = trimmed(P.Scat_Name(s, p).str());
+        x.kind = P.Scat_Type(s, p);
+        x.v1 = P.Scat_Val1(s, p);
+        x.v2 = P.Scat_Val2(s, p);
+        x.table = P.Scat_Npts(s, p) >= 1;
+        const int n = x.table ? std::min(P.Scat_Npts(s, p), st.Dims.N_FORM) : st.Dims.N_FORM;
+        for (int c = 1; c <= n; ++c) {
+            x.coef.push_back(P.Scat_Coef(c, s, p));
+            if (x.table) x.x.push_back(P.Scat_Abscissa(c, s, p));
+        }
+        v.push_back(std::move(x));
+    }
+    return v;
+}
+} // namespace
+
 Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_State& st) {
-    struct Set {
-        std::string name;
-        int kind = 0;
-        float v1 = 0, v2 = 0;
-        std::vector<float> coef, x;
-        bool table = false;
-    };
+    using Set = Scattering_Set;
     std::vector<Set> sets;
     const int p = f.pattern;
     const bool is_neutron = neutron(st.Pat.Job(p));
+    // A row stands for the first stored set not yet taken with its symbol and form (a table, or the
+    // kind its cells give): that set's values the page does not show (a table's kind, the further
+    // coefficients of a kind-1 set, the second value of a scattering length) are kept, and a cell whose
+    // text is still the one shown keeps the stored value's digits.
+    const std::vector<Set> old = stored_sets(st, p);
+    std::vector<bool> taken(old.size(), false);
+    auto stored = [&](const std::string& name, bool table, int kind) -> const Set* {
+        for (std::size_t k = 0; k < old.size(); ++k)
+            if (!taken[k] && old[k].name == name && old[k].table == table && (table || old[k].kind == kind)) {
+                taken[k] = true;
+                return &old[k];
+            }
+        return nullptr;
+    };
+    auto value = [](const std::string& text, float read, const std::vector<float>* was, std::size_t i) {
+        return was && i < was->size() && trimmed(text) == number_text((*was)[i]) ? (*was)[i] : read;
+    };
     bool coefficient_lines = false;
     for (std::size_t r = 0; f.typed_on && r < f.typed.size(); ++r) {
         const auto& row = f.typed[r];
@@ -806,9 +848,17 @@ Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_Stat
         }
         // A neutron pattern's kind 0 is a scattering length; a coefficient row there would be lost.
         if ((filled == 2) != (is_neutron && s.kind == 0) && s.kind == 0) return Apply_Result::refuse(where);
+        if (const Set* was = stored(s.name, false, s.kind)) {
+            const std::vector<float> heads{was->v1, was->v2};
+            s.v1 = value(row[1], s.v1, &heads, 0);
+            s.v2 = filled == 2 ? was->v2 : value(row[2], s.v2, &heads, 1);
+            for (std::size_t c = 0; c < s.coef.size(); ++c) s.coef[c] = value(row[c + 3], s.coef[c], &was->coef, c);
+            for (std::size_t c = s.coef.size(); c < was->coef.size(); ++c) s.coef.push_back(was->coef[c]);
+        }
         sets.push_back(s);
     }
     int tables = 0;
+    const Set* was = nullptr; // the stored table of the set being read
     for (std::size_t r = 0; f.tabulated_on && r < f.table.size(); ++r) {
         const auto& row = f.table[r];
         const bool starts = !trimmed(row[0]).empty();
@@ -818,8 +868,11 @@ Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_Stat
             s.name = trimmed(row[0]);
             const auto a = number_of(row[1]), b = number_of(row[2]);
             if (!a || !b) return Apply_Result::refuse(Scattering_Values_Message + std::string(": row ") + std::to_string(r + 1));
-            s.v1 = *a;
-            s.v2 = *b;
+            was = stored(s.name, true, 0);
+            const std::vector<float> heads = was ? std::vector<float>{was->v1, was->v2} : std::vector<float>{};
+            s.v1 = value(row[1], *a, &heads, 0);
+            s.v2 = value(row[2], *b, &heads, 1);
+            if (was) s.kind = was->kind;
             s.table = true;
             sets.push_back(s);
             ++tables;
@@ -829,11 +882,13 @@ Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_Stat
         if (point) {
             const auto x = number_of(row[3]), y = number_of(row[4]);
             if (!x || !y) return Apply_Result::refuse(Scattering_Values_Message + std::string(": row ") + std::to_string(r + 1));
-            sets.back().x.push_back(*x);
-            sets.back().coef.push_back(*y);
-            if (static_cast<int>(sets.back().x.size()) > Max_Table_Points)
+            auto& s = sets.back();
+            const std::size_t m = s.x.size();
+            s.x.push_back(value(row[3], *x, was ? &was->x : nullptr, m));
+            s.coef.push_back(value(row[4], *y, was ? &was->coef : nullptr, m));
+            if (static_cast<int>(s.x.size()) > Max_Table_Points)
                 return Apply_Result::refuse("At most " + std::to_string(Max_Table_Points) + " points in the set " +
-                                            sets.back().name);
+                                            s.name);
         }
     }
     if (static_cast<int>(sets.size()) > std::min(Max_Scattering_Sets, st.Dims.N_SPE))

@@ -12,6 +12,9 @@
 #include "math/text_basics.hpp"
 #include "refine/controlfile/pcr_io.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/magnetic_op_texts.hpp"
+#include "symmetry/operator_texts.hpp"
+#include "symmetry/reference_tables.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/symmetry_error.hpp"
 
@@ -97,6 +100,21 @@ void from_model(Symmetry_Form& f, const refine::Engine_State& st) {
         else if (key == "BASR") real.push_back(text);
         else if (key == "BASI") imag.push_back(text);
     }
+    // Operators given as matrix lines (Isy 1) are stored as numbers only: shown as their texts.
+    if (ph.Isy(q) == 1) {
+        auto matrix = [](int ref, float phase) {
+            Matrix_Row r;
+            r.text = TSML_Symmetry::Magnetic_Moment_Text(TSML_Symmetry::Reference_Rotation(ref));
+            r.value = phase;
+            return r;
+        };
+        for (int i = 1; i <= f.nsym; ++i) {
+            const TSML_Symmetry::Vec3f t{ph.Op_Trans(q, i, 1), ph.Op_Trans(q, i, 2), ph.Op_Trans(q, i, 3)};
+            f.operators.push_back(TSML_Symmetry::Op_to_Xyz(TSML_Symmetry::Reference_Rotation(ph.Op_Rot(q, i)), t));
+            for (int k = 1; k <= f.depmat; ++k) f.displacement.push_back(matrix(ph.Dep_Rot(q, k, i), ph.Dep_Phase(q, k, i)));
+            for (int k = 1; k <= f.magmat; ++k) f.magnetic.push_back(matrix(ph.Mag_Rot(q, k, i), ph.Mag_Phase(q, k, i)));
+        }
+    }
     for (std::size_t k = 0; k < real.size(); ++k) {
         f.basis.push_back(real[k]);
         f.basis.push_back(k < imag.size() ? imag[k] : std::string());
@@ -142,6 +160,64 @@ void Symmetry_Refill(Symmetry_Form& f, const refine::Engine_State& st) {
     }
 }
 
+namespace {
+
+// The symmetry lines of the user modes (operators with their matrices, or with their basis functions),
+// or the refusal when a shown row is missing or blank.
+std::optional<std::string> user_lines(const Symmetry_Form& f, std::vector<std::string>& lines) {
+    const int b = std::abs(f.jbt);
+    auto blank = [](const std::string& s) { return Tessera::trim_both(s).empty(); };
+    const int n = std::max(f.nsym, 0);
+    if (f.mode == 2) {
+        if (static_cast<int>(f.operators.size()) < n ||
+            static_cast<int>(f.magnetic.size()) < f.magmat * n ||
+            (b == 15 && static_cast<int>(f.displacement.size()) < f.depmat * n))
+            return Symmetry_Undefined_Message;
+        int m = 0, d = 0;
+        // The phase keeps the digits it was read or typed with; a value with no text of its own is
+        // written with the fewest decimals that read back as it.
+        auto matrix_line = [](const char* key, const Matrix_Row& r) {
+            const std::string& t = r.value_text;
+            float kept = 0.0f;
+            const bool same = TSML_Text_Tools::Read_Number_Field(t, kept) && kept == *r.value;
+            return std::string(key) + Tessera::trim_both(r.text) + "," +
+                   (same ? t : Tessera::format("(" + refine::Pcr_Value_Edit(*r.value, 6, 3, 0.0f) + ")", {*r.value}));
+        };
+        for (int i = 0; i < n; ++i) {
+            if (blank(f.operators[std::size_t(i)])) return Symmetry_Undefined_Message;
+            lines.push_back("SYMM " + Tessera::trim_both(f.operators[std::size_t(i)]));
+            for (int k = 0; k < f.magmat; ++k, ++m) {
+                const auto& r = f.magnetic[std::size_t(m)];
+                if (blank(r.text) || !r.value) return Symmetry_Undefined_Message;
+                lines.push_back(matrix_line("MSYM ", r));
+            }
+            for (int k = 0; b == 15 && k < f.depmat; ++k, ++d) {
+                const auto& r = f.displacement[std::size_t(d)];
+                if (blank(r.text) || !r.value) return Symmetry_Undefined_Message;
+                lines.push_back(matrix_line("DSYM ", r));
+            }
+        }
+    } else if (f.mode == 3 && b == 1) {
+        if (static_cast<int>(f.operators.size()) < n || static_cast<int>(f.basis.size()) < 2 * f.ireps * n)
+            return Symmetry_Undefined_Message;
+        int row = 0;
+        for (int i = 0; i < n; ++i) {
+            if (blank(f.operators[std::size_t(i)])) return Symmetry_Undefined_Message;
+            lines.push_back("SYMM " + Tessera::trim_both(f.operators[std::size_t(i)]));
+            for (int k = 0; k < f.ireps; ++k, row += 2) {
+                const std::string& re = f.basis[std::size_t(row)];
+                const std::string& im = f.basis[std::size_t(row + 1)];
+                if (blank(re) || (f.complex_basis && blank(im))) return Symmetry_Undefined_Message;
+                lines.push_back("BASR " + Tessera::trim_both(re));
+                if (f.complex_basis) lines.push_back("BASI " + Tessera::trim_both(im));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Symmetry_Form Fill_Symmetry(const refine::Engine_State& st, int q, int jbt) {
     Symmetry_Form f;
     f.phase = q;
@@ -150,6 +226,7 @@ Symmetry_Form Fill_Symmetry(const refine::Engine_State& st, int q, int jbt) {
     f.kept_symbol = f.symbol;
     f.mode = std::min(std::abs(st.Ph.Isy(q)), 2) + 1;
     Symmetry_Refill(f, st);
+    if (st.Ph.Isy(q) == 1) user_lines(f, f.numeric_lines);
     return f;
 }
 
@@ -173,54 +250,9 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
     TSML_Symmetry::SpaceGroup_Type g;
     std::string why;
     if (f.mode == 1 && !build_group(symbol, g, why)) return Apply_Result::refuse(why);
-    auto blank = [](const std::string& s) { return Tessera::trim_both(s).empty(); };
     std::vector<std::string> lines;
+    if (const auto refusal = user_lines(f, lines)) return Apply_Result::refuse(*refusal);
     const int n = std::max(f.nsym, 0);
-    if (f.mode == 2) {
-        if (static_cast<int>(f.operators.size()) < n ||
-            static_cast<int>(f.magnetic.size()) < f.magmat * n ||
-            (b == 15 && static_cast<int>(f.displacement.size()) < f.depmat * n))
-            return Apply_Result::refuse(Symmetry_Undefined_Message);
-        int m = 0, d = 0;
-        // The phase keeps the digits it was read or typed with; a value with no text of its own is
-        // written with the fewest decimals that read back as it.
-        auto matrix_line = [](const char* key, const Matrix_Row& r) {
-            const std::string& t = r.value_text;
-            float kept = 0.0f;
-            const bool same = TSML_Text_Tools::Read_Number_Field(t, kept) && kept == *r.value;
-            return std::string(key) + Tessera::trim_both(r.text) + "," +
-                   (same ? t : Tessera::format("(" + refine::Pcr_Value_Edit(*r.value, 6, 3, 0.0f) + ")", {*r.value}));
-        };
-        for (int i = 0; i < n; ++i) {
-            if (blank(f.operators[std::size_t(i)])) return Apply_Result::refuse(Symmetry_Undefined_Message);
-            lines.push_back("SYMM " + Tessera::trim_both(f.operators[std::size_t(i)]));
-            for (int k = 0; k < f.magmat; ++k, ++m) {
-                const auto& r = f.magnetic[std::size_t(m)];
-                if (blank(r.text) || !r.value) return Apply_Result::refuse(Symmetry_Undefined_Message);
-                lines.push_back(matrix_line("MSYM ", r));
-            }
-            for (int k = 0; b == 15 && k < f.depmat; ++k, ++d) {
-                const auto& r = f.displacement[std::size_t(d)];
-                if (blank(r.text) || !r.value) return Apply_Result::refuse(Symmetry_Undefined_Message);
-                lines.push_back(matrix_line("DSYM ", r));
-            }
-        }
-    } else if (f.mode == 3 && b == 1) {
-        if (static_cast<int>(f.operators.size()) < n || static_cast<int>(f.basis.size()) < 2 * f.ireps * n)
-            return Apply_Result::refuse(Symmetry_Undefined_Message);
-        int row = 0;
-        for (int i = 0; i < n; ++i) {
-            if (blank(f.operators[std::size_t(i)])) return Apply_Result::refuse(Symmetry_Undefined_Message);
-            lines.push_back("SYMM " + Tessera::trim_both(f.operators[std::size_t(i)]));
-            for (int k = 0; k < f.ireps; ++k, row += 2) {
-                const std::string& re = f.basis[std::size_t(row)];
-                const std::string& im = f.basis[std::size_t(row + 1)];
-                if (blank(re) || (f.complex_basis && blank(im))) return Apply_Result::refuse(Symmetry_Undefined_Message);
-                lines.push_back("BASR " + Tessera::trim_both(re));
-                if (f.complex_basis) lines.push_back("BASI " + Tessera::trim_both(im));
-            }
-        }
-    }
     if (static_cast<int>(lines.size()) > refine::Max_Symm_Text)
         return Apply_Result::refuse("Too many symmetry lines: " + std::to_string(lines.size()));
 
@@ -230,6 +262,10 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
     // An unchanged mode keeps the sign of Isy (the engine's +2 and -2 differ in the file).
     const int mode = f.mode - 1;
     if (std::abs(ph.Isy(q)) != mode) ph.Isy(q) = -mode;
+    // Operators read as matrix lines (Isy 1) keep them while the page leaves them as shown; changed
+    // ones are written as texts.
+    const bool numeric = mode == 1 && ph.Isy(q) == 1 && lines == f.numeric_lines;
+    if (mode == 1 && !numeric) ph.Isy(q) = -1;
     ph.Nsym(q) = ph.MagMat(q) = ph.DepMat(q) = 0;
     auto store_time_reversal = [&] {
         if (!f.time_reversal) return;
@@ -257,9 +293,7 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
         for (int i = 1; i <= ph.N_Bas(q) && i <= static_cast<int>(f.indicators.size()); ++i)
             ph.Ci_Imag(i, q) = f.indicators[std::size_t(i - 1)] - 1;
     }
-    if (mode == 1 || b == 1) {
-        ph.Put_Symm_Text(q, lines);
-    }
+    if ((mode == 1 && !numeric) || (mode == 2 && b == 1)) ph.Put_Symm_Text(q, lines);
     store_time_reversal();
     return {};
 }

@@ -92,12 +92,6 @@ Crystal_Atoms_Form Fill_Crystal_Atoms(const refine::Engine_State& st, int q) {
                 for (int t = 0; t < std::clamp(o.N_Terms, 0, 12); ++t)
                     a.sash_index[std::size_t(r)][std::size_t(t)] = o.Terms[std::size_t(t)][std::size_t(r)];
         }
-        if (a.option == 2) {
-            // The B of an anisotropic atom is shown as 0, fixed.
-            a.pairs[3].value = 0.0f;
-            a.pairs[3].ticked = false;
-            a.pairs[3].state = "fixed";
-        }
         f.atoms.push_back(a);
     }
     return f;

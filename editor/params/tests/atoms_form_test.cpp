@@ -82,11 +82,12 @@ TEST(Crystal_Atoms_Form, FillRefineAndStore) {
     EXPECT_EQ(st.At.N_t(1), 2);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 13), 0.002f);
     EXPECT_NE(st.At.Atom_Mult(1, 13), 0.0f);
-    // Opened again: the anisotropic atom's B is 0, fixed.
+    // Opened again: the anisotropic atom keeps the B it had as an isotropic one (the engine uses it).
+    const float b = st.At.Atom_Par(1, 4);
+    EXPECT_NEAR(b, 0.78957f, 1e-5f);
     f = Fill_Crystal_Atoms(st, 1);
     EXPECT_EQ(f.atoms[0].option, 2);
-    EXPECT_FLOAT_EQ(*f.atoms[0].pairs[3].value, 0.0f);
-    EXPECT_FALSE(f.atoms[0].pairs[3].ticked);
+    EXPECT_FLOAT_EQ(*f.atoms[0].pairs[3].value, b);
     // An empty cell refuses OK and stores nothing.
     f.atoms[1].pairs[0].value.reset();
     f.atoms[2].label = "Changed";

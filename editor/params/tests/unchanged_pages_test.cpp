@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "orvex/atoms_form.hpp"
 #include "orvex/further_form.hpp"
 #include "orvex/hkl_shift_form.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
@@ -11,7 +12,9 @@
 #include "orvex/modes_atoms_form.hpp"
 #include "orvex/modulated_atoms_form.hpp"
 #include "orvex/param_pages.hpp"
+#include "orvex/pattern_forms.hpp"
 #include "orvex/rigid_body_form.hpp"
+#include "orvex/symmetry_form.hpp"
 #include "page_job.hpp"
 
 using namespace orvex;
@@ -86,4 +89,50 @@ TEST(Unchanged_Pages, ProfilePageCellRowsShowTheMetricOnly) {
     const std::string after = j.text();
     EXPECT_NE(after, before);
     EXPECT_NE(before.find("51.00"), std::string::npos);
+}
+
+// Values a page holds but does not show, in a job made for them: the X-ray pattern's tabulated set of
+// kind 1 with a point of six decimals, the neutron pattern's kind-1 set with nine coefficients (the page
+// shows seven) and its scattering length with a second value, the phase's operators given as matrix
+// lines (Isy 1), and the Biso of its anisotropic atom. OK on each page unchanged writes the same file.
+TEST(Unchanged_Pages, KeepWhatTheyDoNotShow) {
+    const std::string dir = TESSERA_SOURCE_DIR "/editor/params/tests/data/hidden_values";
+    struct Case {
+        const char* page;
+        std::function<Apply_Result(refine::Engine_State&)> ok;
+    };
+    const Case cases[] = {
+        {"scattering sets of pattern 1", [](auto& st) { return Apply_Scattering_Sets(Fill_Scattering_Sets(st, 1), st); }},
+        {"scattering sets of pattern 2", [](auto& st) { return Apply_Scattering_Sets(Fill_Scattering_Sets(st, 2), st); }},
+        {"symmetry", [](auto& st) { return Apply_Symmetry(Fill_Symmetry(st, 1, st.Ph.Jbt(1)), st); }},
+        {"crystal atoms", [](auto& st) { return Apply_Crystal_Atoms(Fill_Crystal_Atoms(st, 1), st); }},
+    };
+    for (const auto& c : cases) {
+        Page_Job j(dir, "hidden");
+        const std::string before = j.text();
+        const Apply_Result r = c.ok(j.st());
+        EXPECT_FALSE(r.stay_open) << c.page << (r.messages.empty() ? "" : ": " + r.messages[0]);
+        EXPECT_EQ(j.text(), before) << c.page;
+    }
+}
+
+// The anisotropic atom's Biso is shown as read, and the operators read as matrices as their texts; an
+// operator edited on the page is written as a text line and read back.
+TEST(Unchanged_Pages, ShownAsRead) {
+    Page_Job j(TESSERA_SOURCE_DIR "/editor/params/tests/data/hidden_values", "hidden");
+    auto& st = j.st();
+    const Crystal_Atoms_Form a = Fill_Crystal_Atoms(st, 1);
+    ASSERT_EQ(a.atoms.size(), 2u);
+    EXPECT_EQ(a.atoms[0].option, 2);
+    EXPECT_FLOAT_EQ(*a.atoms[0].pairs[3].value, 0.8f);
+    Symmetry_Form f = Fill_Symmetry(st, 1, st.Ph.Jbt(1));
+    EXPECT_EQ(f.mode, 2);
+    EXPECT_EQ(f.operators, (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z+1/2"}));
+    f.operators[1] = "-x,y+1/2,-z";
+    ASSERT_FALSE(Apply_Symmetry(f, st).stay_open);
+    const std::string written = j.text();
+    EXPECT_NE(written.find("SYMM -x,y+1/2,-z\n"), std::string::npos) << written;
+    j.reload();
+    EXPECT_EQ(st.Ph.Isy(1), -1);
+    EXPECT_EQ(Fill_Symmetry(st, 1, st.Ph.Jbt(1)).operators, (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z"}));
 }

@@ -60,6 +60,13 @@ void Reference_Op_Number(const Sym_Oper_Type& op, int first, int last, int& numb
     number = lookup(op.Rotation, first, last);
 }
 
+Rot3 Reference_Rotation(int number) {
+    const int j = std::abs(number);
+    if (j < 1 || j > static_cast<int>(Reference_Rotations.size())) return Rot3{};
+    const Rot3& r = Reference_Rotations[static_cast<std::size_t>(j - 1)];
+    return number < 0 ? negated(r) : r;
+}
+
 // Whatever the flag, a cubic number takes its cubic row and a hexagonal number its hexagonal row.
 std::string Moment_Text_Of_Op(const Rot3& rotation, bool) {
     const int j = lookup(rotation, 1, 36);

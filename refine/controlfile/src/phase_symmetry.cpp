@@ -50,13 +50,6 @@ Rot3 scaled(const Rot3& r, int f) {
     return m;
 }
 
-// The rotation of a signed reference number.
-Rot3 reference_rotation(int number) {
-    const int j = std::abs(number);
-    if (j < 1 || j > static_cast<int>(TSML_Symmetry::Reference_Rotations.size())) return Rot3{};
-    return scaled(TSML_Symmetry::Reference_Rotations[static_cast<std::size_t>(j - 1)], number < 0 ? -1 : 1);
-}
-
 float fold(float t) {
     float f = t - std::floor(t);
     return f >= 1.0f ? 0.0f : f;
@@ -660,12 +653,12 @@ void Write_Phase_Symmetry(Pcr_Writer& w, int p) {
         if (ph.MagMat(p) != 0) w.line("!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
         if (ph.DepMat(p) != 0) w.line("!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
         auto matrix = [&](int ref, float phase) {
-            const Rot3 m = reference_rotation(ref);
+            const Rot3 m = TSML_Symmetry::Reference_Rotation(ref);
             w.line(Pcr_Int_Fields({m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]}, 4) +
                    Pcr_Field(phase, "F12.6"));
         };
         for (int i = 1; i <= ph.Nsym(p); ++i) {
-            const Rot3 s = reference_rotation(ph.Op_Rot(p, i));
+            const Rot3 s = TSML_Symmetry::Reference_Rotation(ph.Op_Rot(p, i));
             std::string row;
             for (int a = 0; a < 3; ++a)
                 row += pcr_fields({{s[a][0], "I4"}, {s[a][1], "I4"}, {s[a][2], "I4"}, {ph.Op_Trans(p, i, a + 1), "F12.6"}});

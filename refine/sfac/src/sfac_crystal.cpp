@@ -90,14 +90,7 @@ void Sfac_Operator(const Engine_State& st, int ph, int k, TSML_Symmetry::Rot3& R
         return;
     }
     if (k < 1 || k > st.Ph.Op_Rot.extent(2)) return;
-    const int r = st.Ph.Op_Rot(ph, k);
-    const int j = std::abs(r);
-    if (j >= 1 && j <= static_cast<int>(TSML_Symmetry::Reference_Rotations.size())) {
-        R = TSML_Symmetry::Reference_Rotations[static_cast<std::size_t>(j - 1)];
-        if (r < 0)
-            for (auto& row : R)
-                for (int& e : row) e = -e;
-    }
+    R = TSML_Symmetry::Reference_Rotation(st.Ph.Op_Rot(ph, k));
     for (int a = 0; a < 3; ++a) t[static_cast<std::size_t>(a)] = st.Ph.Op_Trans(ph, k, a + 1);
 }
 

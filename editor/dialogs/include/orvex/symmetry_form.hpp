@@ -50,6 +50,7 @@ struct Symmetry_Form {
     std::vector<bool> reversed;
     bool inversion_reversed = false;
     std::string message;      // the library's message when the symbol cannot be built
+    std::vector<std::string> numeric_lines; // Isy 1: the operators' lines as opened, for the change test of OK
 };
 
 // Rows of grid 1237: two operators per row.

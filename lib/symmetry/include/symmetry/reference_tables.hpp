@@ -40,6 +40,9 @@ int Reference_Op_Number(const Rot3& rotation, int first, int last);
 int Reference_Op_Number(const Sym_Oper_Type& op, int first, int last);
 void Reference_Op_Number(const Rot3& rotation, int first, int last, int& number);
 void Reference_Op_Number(const Sym_Oper_Type& op, int first, int last, int& number);
+// The rotation of a signed reference number (the negative of matrix j for -j); the zero matrix for a
+// number outside the tables.
+Rot3 Reference_Rotation(int number);
 
 // Texts of the rotation's reference row; blank (and the error set) when it is not found. The forms
 // without a flag take the table from Work_Hexagonal, the group built last.
