@@ -9,6 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/data/tch_widths.hpp"
@@ -211,16 +212,8 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     }
     D.REFS(ir, Refs::Fwhm, n) = Hfw;
 
-    // Peak position with the zero and displacement terms, for the profile step.
-    {
-        float z = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n), cs = sycos, sn = sysin;
-        if (st.PP.Ph_Shift(ph, n) != 0) {
-            z += pp(ph, Prof::Zero_Ph, n);
-            cs += pp(ph, Prof::SyCos_Ph, n);
-            sn += pp(ph, Prof::SySin_Ph, n);
-        }
-        rw.Peak_Pos(ir) = pos + z + sn * sin2t + cs * Xd;
-    }
+    // Peak position with the zero and displacement terms (from the Bragg angle), for the profile step.
+    rw.Peak_Pos(ir) = Cw_Peak_Position(st, n, ph, pos, tth);
 
     // Structure factor by the phase's kind, into a scratch vector the kernel adds to.
     std::vector<float>& d = scratch(npar);

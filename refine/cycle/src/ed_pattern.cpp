@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -70,8 +71,7 @@ float Ed_Point_Profile(const Engine_State& st, int n, int k, int ph, float x) {
     const int npr = st.PP.Npr(ph, n);
     const float d = D.REFS(k, Refs::Sin2_Or_D, n);
     if (!(d > 0.0f)) return 0.0f;
-    const float Ep = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + D.REFS(k, Refs::Position, n) +
-                     (P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n)) / (d * d);
+    const float Ep = Peak_Position(st, n, ph, k);
     Peak_Profile_State ps;
     const float q = ed_peak(st, ps, n, k, ph, npr, Ep, x);
     if (!(q <= P.Wdt(n) * P.Wdt(n))) return 0.0f;
@@ -133,11 +133,7 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     }
     D.REFS(ir, Refs::Position, n) = ds + E0;
     D.REFS(ir, Refs::Sin2_Or_D, n) = d;
-    {
-        const float zero = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n),
-                    dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
-        rw.Peak_Pos(ir) = zero + D.REFS(ir, Refs::Position, n) + dtt2 * Q;
-    }
+    rw.Peak_Pos(ir) = Peak_Position(st, n, ph, ir);
 
     const float HG2 = D.GGI(ir, n) + W + GauSiz + V * E0 + U_eff * E0 * E0;
     if (HG2 >= 0.0f) {

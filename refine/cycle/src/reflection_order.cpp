@@ -12,6 +12,7 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/cycle_background.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/host/run_files.hpp"
@@ -99,26 +100,14 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
         float left = wdt * H, right = wdt * H;
         const int npr = st.PP.Npr(ph, n);
         if (npr == 11) right = wdt * D.HALFL(r, n);
-        float e = 0.0f;
-        if (uni == 0) {
-            const auto& pp = st.PP.Prof_Par;
-            const float th = pos * 0.5f * 0.017453292f;
-            e = (P.Glb_Par(Glb::Zero, n) + pp(ph, Prof::Zero_Ph, n)) +
-                (P.Glb_Par(Glb::SyCos, n) + pp(ph, Prof::SyCos_Ph, n)) * std::cos(th) +
-                (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(2.0f * th);
-        } else if (uni == 1) {
-            if (npr != 7) {
-                const float a = D.REFS(r, Refs::Tof_Alpha, n), b = D.REFS(r, Refs::Tof_Beta, n);
-                left = wdt * (H + (a != 0.0f ? 1.3862944f / a : 0.0f));
-                right = wdt * (H + (b != 0.0f ? 1.3862944f / b : 0.0f));
-            }
-            const float d = D.REFS(r, Refs::Sin2_Or_D, n);
-            e = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
-        } else if (uni == 2) {
-            const float d = D.REFS(r, Refs::Sin2_Or_D, n);
-            e = P.Glb_Par(Glb::Zero, n) + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
+        if (uni == 1 && npr != 7) {
+            const float a = D.REFS(r, Refs::Tof_Alpha, n), b = D.REFS(r, Refs::Tof_Beta, n);
+            left = wdt * (H + (a != 0.0f ? 1.3862944f / a : 0.0f));
+            right = wdt * (H + (b != 0.0f ? 1.3862944f / b : 0.0f));
         }
-        const float U = pos - left + e, V = pos + right + e;
+        // The window is centred where the cycle puts the peak; Laue sets keep the stored position.
+        const float c = uni >= 0 && uni <= 2 ? Peak_Position(st, n, ph, r) : pos;
+        const float U = c - left, V = c + right;
         const int iU = point_index(st, n, npts, U), iV = point_index(st, n, npts, V);
         const int p1 = std::min(npts, std::max(iU, 1)), p2 = std::min(npts, iV);
         range[std::size_t(r)] = {p1, p2};

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
@@ -102,13 +103,9 @@ static_assert(std::size_t(Tof_Role::Count) <= 16);
 
 float Tof_Point_Profile(const Engine_State& st, int n, int k, int ph, float x) {
     const auto& D = st.Dyn;
-    const auto& P = st.Pat;
     const int npr = st.PP.Npr(ph, n);
     const float d = D.REFS(k, Refs::Sin2_Or_D, n);
-    // Profile 10 keeps the whole flight time in REFS(2); the others leave out Zero and Dtt2 d^2.
-    const float T = npr == 10 ? D.REFS(k, Refs::Position, n)
-                              : P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + D.REFS(k, Refs::Position, n) +
-                                    (P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n)) * d * d;
+    const float T = Peak_Position(st, n, ph, k);
     Peak_Profile_State ps;
     return tof_peak(st, ps, npr, n, x, T, d, D.REFS(k, Refs::Tof_Alpha, n), D.REFS(k, Refs::Tof_Beta, n),
                     D.REFS(k, Refs::Fwhm, n), D.GAM(k, n), D.HALFL(k, n) > 0.001f, ph)

@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -330,7 +331,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     D.REFS(ir, Refs::Sin2_Or_D, n) = d;
     D.REFS(ir, Refs::Tof_Alpha, n) = alpha;
     D.REFS(ir, Refs::Tof_Beta, n) = beta;
-    rw.Peak_Pos(ir) = npr == 10 ? T : zero + T + dtt2 * d * d;
+    rw.Peak_Pos(ir) = Peak_Position(st, n, ph, ir);
 
     // Gaussian variance and Lorentzian width.
     const float var = DHG2 + D.GGI(ir, n) + sig0 + L * L / Eight_Ln2 +

@@ -23,6 +23,7 @@
 #include "reflections/axial_divergence.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/cycle/point_loop.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/final/final_writers.hpp"
@@ -327,19 +328,8 @@ bool Pass::place(int k, Placed& r) const {
     const int npr = st_.PP.Npr(ph_, p);
     const int uni = P.Uni(p);
     const float wdt = P.Wdt(p);
-    const float bragg = D.REFS(k, Refs::Position, p), H = D.REFS(k, Refs::Fwhm, p),
-                dsp = D.REFS(k, Refs::Sin2_Or_D, p);
-    const float Z = P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
-    float T;
-    if (uni == 1) {
-        T = npr == 10 ? bragg : bragg + Z + P.Dtt2_Eff(p) * dsp * dsp;
-    } else if (uni == 2) {
-        T = bragg + Z + (dsp != 0.0f ? P.Dtt2_Eff(p) / (dsp * dsp) : 0.0f);
-    } else {
-        const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
-        T = bragg + Z + pp(Prof::Zero_Ph) + (P.Glb_Par(Glb::SyCos, p) + pp(Prof::SyCos_Ph)) * c +
-            (P.Glb_Par(Glb::SySin, p) + pp(Prof::SySin_Ph)) * std::sin(bragg / Rad);
-    }
+    const float H = D.REFS(k, Refs::Fwhm, p);
+    const float T = Peak_Position(st_, p, ph_, k);
     if (T > P.THMAX(p)) return false;
     float R = wdt * H, L = wdt * H;
     if (npr == 11) R = wdt * D.HALFL(k, p);

@@ -15,6 +15,7 @@
 #include "math/random_discrete.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/host_services.hpp"
@@ -86,20 +87,7 @@ int Analysis::point_index(float v) const {
 }
 
 float Analysis::observed_position(int k, int f) const {
-    const auto& P = st_.Pat;
-    const auto& D = st_.Dyn;
-    const float T = D.REFS(k, Refs::Position, n_), d = D.REFS(k, Refs::Sin2_Or_D, n_);
-    const float zero = P.Glb_Par(Glb::Zero, n_);
-    const int uni = P.Uni(n_);
-    if (uni == 1) return T + zero + P.Dtt2_Eff(n_) * d * d + P.Zero_i(n_);
-    if (uni == 2) return T + zero + (d != 0.0f ? P.Dtt2_Eff(n_) / (d * d) : 0.0f);
-    const bool ok = f >= 1 && f <= st_.PP.Prof_Par.extent(1);
-    const float zph = ok ? st_.PP.Prof_Par(f, Prof::Zero_Ph, n_) : 0.0f;
-    const float cph = ok ? st_.PP.Prof_Par(f, Prof::SyCos_Ph, n_) : 0.0f;
-    const float sph = ok ? st_.PP.Prof_Par(f, Prof::SySin_Ph, n_) : 0.0f;
-    const float c = P.GEOM_FLAG(n_) != L_False ? std::cos(T / Rad) : std::cos(T / (2.0f * Rad));
-    return T + zero + (P.Glb_Par(Glb::SyCos, n_) + cph) * c + zph +
-           (P.Glb_Par(Glb::SySin, n_) + sph) * std::sin(T / Rad);
+    return Peak_Position(st_, n_, std::clamp(f, 1, st_.Dims.NPHT), k);
 }
 
 // Each refined parameter takes its class from the first item that carries it: global codes, then phase

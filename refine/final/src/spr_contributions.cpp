@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/controlfile/spr_file.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/final/final_writers.hpp"
@@ -48,18 +49,7 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
     npts = std::min(npts, D.TXV.extent(1));
 
     auto pp = [&](int ph, int slot) { return st.PP.Prof_Par(ph, slot, p); };
-    auto corrected = [&](int ph, int k) {
-        const float bragg = D.REFS(k, Refs::Position, p);
-        if (uni == 1) {
-            if (st.PP.Npr(ph, p) == 10) return bragg;
-            const float d = D.REFS(k, Refs::Sin2_Or_D, p);
-            return bragg + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p) + P.Dtt2_Eff(p) * d * d;
-        }
-        const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
-        return bragg + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p) + pp(ph, Prof::Zero_Ph) +
-               (P.Glb_Par(Glb::SyCos, p) + pp(ph, Prof::SyCos_Ph)) * c +
-               (P.Glb_Par(Glb::SySin, p) + pp(ph, Prof::SySin_Ph)) * std::sin(bragg / Rad);
-    };
+    auto corrected = [&](int ph, int k) { return Peak_Position(st, p, ph, k); };
 
     // Point list and the running number of each reflection among the first-wavelength reflections of its phase.
     std::vector<int> points;

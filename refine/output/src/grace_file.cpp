@@ -8,6 +8,7 @@
 #include "grace_lines.inc"
 #include "math/fortran_format.hpp"
 #include "pattern_text.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/messages.hpp"
@@ -28,25 +29,6 @@ long long tick_spacing(long long start, float range) {
     long long s = start;
     for (int k = 0; k < 62 && nint(range / float(s)) >= 10; ++k) s *= 2;
     return s;
-}
-
-float tick_position(const Engine_State& st, int k, int n) {
-    const auto& P = st.Pat;
-    const float t = st.Dyn.REFS(k, Refs::Position, n), d = st.Dyn.REFS(k, Refs::Sin2_Or_D, n);
-    const float zero = P.Glb_Par(Glb::Zero, n);
-    switch (P.Uni(n)) {
-    case 1:
-        if (P.Npr_Patt(n) == 10) return t;
-        return (t + P.Dtt2_Eff(n) * d * d) + (zero + P.Zero_i(n));
-    case 2: return (t + P.Dtt2_Eff(n) / (d * d)) + zero;
-    default: {
-        const float a = t / 57.2958f, b = (0.5f * t) / 57.2958f;
-        const float s = P.GEOM_FLAG(n) != L_False
-                            ? P.Glb_Par(Glb::SyCos, n) * std::cos(a) + P.Glb_Par(Glb::SySin, n) * std::sin(a)
-                            : P.Glb_Par(Glb::SyCos, n) * std::cos(b) + P.Glb_Par(Glb::SySin, n) * std::sin(a);
-        return (t + s) + zero;
-    }
-    }
 }
 
 template <std::size_t N> void append(std::vector<std::string>& out, const std::array<std::string_view, N>& a,
@@ -142,9 +124,9 @@ std::vector<std::string> Grace_File_Lines(const Engine_State& st, int n, int R, 
     out.push_back("@target G0.S3");
     out.push_back("@type xy");
     for (int k = 1; k <= R; ++k) {
-        const float p = tick_position(st, k, n);
-        if (excluded(p)) continue;
         const int phase = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        const float p = Peak_Position(st, n, phase, k);
+        if (excluded(p)) continue;
         out.push_back(fmt_F(p, 12, xdec) + fmt_I(q16 * (1 - phase), 10));
     }
     return out;

@@ -10,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "math/profile_lines.hpp"
 #include "math/units.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/output/result_file_support.hpp"
@@ -29,29 +30,6 @@ std::string one_record(std::string_view format, const Values& v) {
 }
 
 } // namespace
-
-// Position of reflection r as the plot shows it: the stored position with the zero and displacement
-// corrections of the pattern (and of the phase, for constant wavelength).
-float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph) {
-    const auto& P = st.Pat;
-    const float p = st.Dyn.REFS(r, Refs::Position, n);
-    const float d = st.Dyn.REFS(r, Refs::Sin2_Or_D, n);
-    const float zero = P.Glb_Par(Glb::Zero, n);
-    switch (P.Uni(n)) {
-    case 1:
-        if (P.Npr_Patt(n) == 10) return p;
-        return p + zero + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
-    case 2: return p + zero + P.Dtt2_Eff(n) / (d * d);
-    default: {
-        const auto& pp = st.PP.Prof_Par;
-        const float tth = p / 57.2958f;
-        const float c = P.GEOM_FLAG(n) != L_False ? std::cos(tth) : std::cos(p * 0.5f / 57.2958f);
-        return p + (zero + pp(ph, Prof::Zero_Ph, n)) +
-               (P.Glb_Par(Glb::SyCos, n) + pp(ph, Prof::SyCos_Ph, n)) * c +
-               (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(tth);
-    }
-    }
-}
 
 namespace {
 
@@ -99,7 +77,7 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
             if (problem) *problem = "reflection " + std::to_string(r) + " names no phase of the run";
             return false;
         }
-        if (!finite(Prf_Peak_Position(st, r, n, ph))) return bad("position of reflection " + std::to_string(r));
+        if (!finite(Peak_Position(st, n, ph, r))) return bad("position of reflection " + std::to_string(r));
     }
 
     if (R > npts && P.Prf(n) == -3) P.Prf(n) = 3;
@@ -182,7 +160,7 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
     // Reflection values: "(f12.4,9a,i8,a,3i3,a,2i3)", in a combined line without the four blank fields.
     const auto reflection_fields = [&](int r) {
         const auto c = Unpack_Reflection_Code(D.IREFS(r, n));
-        Tessera::Append_Profile_Reflection(line, Prf_Peak_Position(st, r, n, c.phase), !combined, -(c.phase - 1) * T,
+        Tessera::Append_Profile_Reflection(line, Peak_Position(st, n, c.phase, r), !combined, -(c.phase - 1) * T,
                                            {c.h, c.k, c.l}, D.IHKL(r, n), c.w);
     };
 

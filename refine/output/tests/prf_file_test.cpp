@@ -119,6 +119,7 @@ TEST(PrfFile, TwoPhasesTwoWavelengthsReadBack) {
         P.Glb_Par(3, 1) = 0.01f;  // SySin
         st->PP.Prof_Par(2, 95, 1) = 0.005f;
         st->PP.Prof_Par(2, 96, 1) = 0.002f;
+        st->PP.Ph_Shift(2, 1) = 1; // the cycle reads a phase's own shifts only so
         P.Nex(1) = 1;
         P.LowT(1, 1) = 10.5f;
         P.HighT(1, 1) = 10.75f; // holds points 11 to 16, limits included
@@ -301,17 +302,17 @@ TEST(PrfFile, OtherKindsOfPattern) {
     st->Dyn.REFS(1, 4, 1) = 2.0f;
     P.Glb_Par(1, 1) = 3.0f;
     P.Zero_i(1) = 1.0f;
-    P.Dtt2_Eff(1) = 0.5f;
+    P.Glb_Par(3, 1) = 0.5f; // Dtt2
     struct Case { int uni, npr; const char* head; double pos; const char* tail; };
     const Case cases[] = {
         {1, 10, " T.O.F.", 5000.0, "    1"},          // stored positions
         {1, 7, " T.O.F.", 5000.0 + 3 + 1 + 2.0, "    1"},
-        {2, 7, " Energy", 5000.0 + 3 + 0.125, "    2"},
+        {2, 7, " Energy", 5000.0 + 3 + 1 + 0.125, "    2"}, // the instrumental zero too
         {10, 7, nullptr, 0.0, "   10"},              // constant-wavelength rule, no header
     };
     for (const auto& c : cases) {
         P.Uni(1) = c.uni;
-        P.Npr_Patt(1) = c.npr;
+        st->PP.Npr(1, 1) = c.npr;
         const auto lines = refine::Prf_File_Lines(*st, 1, 1, 0, 0.0f, 10.0f);
         EXPECT_EQ(lines.at(1).substr(lines.at(1).size() - 5), c.tail) << c.uni;
         if (c.head) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "math/fortran_format.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/output/prf_file.hpp"
 #include "refine/state/slot_names.hpp"
@@ -278,7 +279,7 @@ Live_Picture Live_Plot_Picture(const Engine_State& st, int p, const Live_Plot_Ra
         if (!(r.xmin < t && t < r.xmax)) continue;
         const int phase = Unpack_Reflection_Code(D.IREFS(k, p)).phase;
         if (phase < 1 || phase > st.Ctl.NPHASE) continue;
-        const double x = Prf_Peak_Position(st, k, p, phase);
+        const double x = Peak_Position(st, p, phase, k);
         pic.lines.push_back({x, r.ymin - phase * h, x, r.ymin - (phase + 2) * h, Live_Green});
     }
     const int nex = std::min(P.Nex(p), P.LowT.extent(1));

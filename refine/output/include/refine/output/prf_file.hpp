@@ -13,10 +13,6 @@ namespace refine {
 // The background at point i of pattern n (the cycle's accessor; declared again here for the writers).
 float Background_Point(const Engine_State& st, int i, int n);
 
-// Position of reflection r of pattern n (phase ph) as the plots show it: the stored position with the
-// zero and displacement corrections of the pattern, and of the phase for constant wavelength.
-float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph);
-
 // The lines of the file of pattern n (no line ends). reflection_count: reflections 1.. of the pattern
 // to list; vector_total: the propagation vectors of all phases (0 leaves their lines out); bkg_min and
 // y_max: the smallest background and the largest of Y and YC over the pattern. Prf -3 becomes 3 in the
