@@ -217,6 +217,7 @@ void take_forms(Editor_Session& s) {
         s.st->Ctl.AUT_FLAG = true;
         s.Codes_Renumbered = own != s.file_form;
     }
+    s.codes_read = refine::Codewords(*s.st);
     if (!read) s.file_form.clear(); // nothing to keep lines of
 }
 
@@ -460,10 +461,42 @@ std::string merge_words(std::string_view file_line, const Line_Words& o, const L
     return all_file ? std::string(file_line) : out;
 }
 
+// The file's line with some of its words replaced (word index, the new word), each ending where the
+// file's word ended: fewer blanks before a longer word, one at least between words.
+std::string put_words(std::string_view file_line,
+                      const std::vector<std::pair<std::size_t, std::string>>& put) {
+    const auto spans = word_spans(file_line);
+    std::string out;
+    std::size_t at = 0, p = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const auto [from, to] = spans[k];
+        if (p == put.size() || put[p].first != k) continue;
+        const std::string& w = put[p++].second;
+        std::string gap(file_line.substr(at, from - at));
+        const std::size_t old_size = to - from;
+        if (w.size() > old_size)
+            gap.erase(0, std::min(w.size() - old_size, gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
+        else
+            gap.append(old_size - w.size(), ' ');
+        out += gap;
+        out += w;
+        at = to;
+    }
+    out += file_line.substr(at);
+    return out;
+}
+
+// A file's line that holds several of the writer's lines one after the other (the TOF range on the
+// file's cycles line): the file's line and the writer's lines at the read it holds.
+struct Joined_Line {
+    long file = -1;
+    std::vector<long> parts;
+};
+
 } // namespace
 
 std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
-                                std::string_view new_text, bool own_values) {
+                                std::string_view new_text, Code_Numbering codes) {
     bool old_ended = true, ended = true;
     const auto o = split_lines(old_text, old_ended);
     const auto b = split_lines(baseline, ended);
@@ -485,26 +518,34 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         for (std::size_t i = 0; i < o.size() && same; ++i) same = used[i] || ow[i].comment;
         if (same) return std::string(old_text);
     }
-    if (!own_values && baseline == new_text) return std::string(old_text);
+    if (baseline == new_text) return std::string(old_text);
     // the file's line for each of the writer's lines at the read: the same values in the same order,
-    // else a line of the same form (one whose numbers the reader or writer set by itself)
-    std::vector<long> o_of_b(b.size(), -1);
-    align_ranges(
-        0, o.size(), 0, b.size(),
-        [&](std::size_t x, std::size_t y) {
-            return same_values(ow[x], bw[y]) ? 3u : own_values && same_shape(ow[x], bw[y]) ? 1u : 0u;
-        },
-        3, o_of_b);
-    // a code the reader numbered (a multiplier of the file's, 1.00, written 161.00): the editor's
-    // numbers, which an edit may refer to, are not the file's
-    for (std::size_t y = 0; own_values && y < b.size(); ++y) {
+    // else (shapes) a line of the same form (one whose numbers the reader or writer set by itself, or
+    // that numbers the codes as the file does)
+    const auto file_lines = [&](bool shapes) {
+        std::vector<long> o_of_b(b.size(), -1);
+        align_ranges(
+            0, o.size(), 0, b.size(),
+            [&](std::size_t x, std::size_t y) {
+                return same_values(ow[x], bw[y]) ? 3u : shapes && same_shape(ow[x], bw[y]) ? 1u : 0u;
+            },
+            3, o_of_b);
+        return o_of_b;
+    };
+    std::vector<long> o_of_b = file_lines(true);
+    // An edit that changed a code carries the writer's numbering: where the file's is another (codes
+    // numbered anew, or a multiplier of the file's, 1.00, the reader numbered 161.00) the lines whose
+    // numbers differ from the writer's take the writer's, so that no number means two codes. An edit
+    // that left every code alone keeps the file's numbering on every line.
+    bool apart = codes.edited && codes.renumbered;
+    for (std::size_t y = 0; codes.edited && !apart && y < b.size(); ++y) {
         if (o_of_b[y] < 0) continue;
         const Line_Words& f = ow[std::size_t(o_of_b[y])];
-        for (std::size_t k = 0; k < f.w.size() && k < bw[y].w.size(); ++k)
-            if (f.number[k] && bw[y].number[k] && f.value[k] != 0 && std::fabs(f.value[k]) < 10 &&
-                std::fabs(bw[y].value[k]) >= 10)
-                return Keep_Unedited_Lines(old_text, baseline, new_text, false);
+        for (std::size_t k = 0; k < f.w.size() && k < bw[y].w.size() && !apart; ++k)
+            apart = f.number[k] && bw[y].number[k] && f.value[k] != 0 && std::fabs(f.value[k]) < 10 &&
+                    std::fabs(bw[y].value[k]) >= 10;
     }
+    if (apart) o_of_b = file_lines(false);
     std::vector<long> n_of_b(b.size(), -1);
     {
         const std::vector<long> b_of_n =
@@ -513,8 +554,9 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
             if (b_of_n[j] >= 0) n_of_b[std::size_t(b_of_n[j])] = long(j);
     }
     // Between the lines that the three texts share (the file's, unedited), a stretch the edit left alone
-    // is the file's own (its comments and every value as written); an edited stretch is the writer's,
-    // each of its lines the file's where unedited and the file's numbers where the edit left them.
+    // is the file's own (its comments and every value as written); in an edited stretch each of the
+    // writer's lines is the file's where unedited, the file's numbers where the edit left them, and the
+    // file's comments stay where they are.
     std::string out;
     long last = -1; // the file's line last written, -1 when the last was the writer's
     const auto put = [&](std::string_view l, long from_file) {
@@ -531,8 +573,8 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         bool unedited = i - pb == qn - pn;
         for (long k = 1; unedited && k < i - pb; ++k)
             unedited = b[std::size_t(pb + k)] == n[std::size_t(pn + k)];
-        // codes numbered anew: only the file's comments between lines of the same values
-        if (!own_values && unedited) {
+        // numberings apart: only the file's comments between lines of the same values
+        if (apart && unedited) {
             unedited = i - pb == 1;
             for (long x = po + 1; unedited && x < qo; ++x) unedited = ow[std::size_t(x)].comment;
         }
@@ -547,21 +589,107 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
                     return b[x] == n[y] ? 3u : same_shape(bw[x], nw[y]) ? 1u : 0u;
                 },
                 3, b_of_n);
+            std::vector<long> n_of_x(std::size_t(i - pb), -1); // the writer's line now of each at the read
+            for (long j = pn + 1; j < qn; ++j)
+                if (b_of_n[std::size_t(j)] >= 0) n_of_x[std::size_t(b_of_n[std::size_t(j)] - pb)] = j;
+            // the file's lines of the stretch that none of the writer's took, but for a line that holds
+            // several of them in a row (their words one after the other, the writer's comments between)
+            std::vector<char> taken(std::size_t(qo - po), 0);
+            for (long x = pb + 1; x < i; ++x)
+                if (o_of_b[std::size_t(x)] >= 0) taken[std::size_t(o_of_b[std::size_t(x)] - po)] = 1;
+            std::vector<Joined_Line> joins;
+            std::vector<long> join_of_x(std::size_t(i - pb), -1);
+            for (long f = po + 1; f < qo; ++f) {
+                if (taken[std::size_t(f - po)] || ow[std::size_t(f)].comment) continue;
+                long lo = pb, hi = i; // the writer's lines of the taken file lines around f
+                for (long x = pb + 1; x < i; ++x) {
+                    const long g = o_of_b[std::size_t(x)];
+                    if (g >= 0 && g < f) lo = x;
+                    if (g > f) {
+                        hi = x;
+                        break;
+                    }
+                }
+                for (long x0 = lo + 1; x0 < hi; ++x0) {
+                    if (bw[std::size_t(x0)].comment) continue;
+                    Line_Words in_row;
+                    Joined_Line jl{f, {}};
+                    for (long x = x0; x < hi && in_row.w.size() < ow[std::size_t(f)].w.size(); ++x) {
+                        const Line_Words& l = bw[std::size_t(x)];
+                        if (l.comment) continue;
+                        if (o_of_b[std::size_t(x)] >= 0 || join_of_x[std::size_t(x - pb)] >= 0) break;
+                        in_row.w.insert(in_row.w.end(), l.w.begin(), l.w.end());
+                        in_row.number.insert(in_row.number.end(), l.number.begin(), l.number.end());
+                        in_row.value.insert(in_row.value.end(), l.value.begin(), l.value.end());
+                        in_row.half_unit.insert(in_row.half_unit.end(), l.half_unit.begin(),
+                                                l.half_unit.end());
+                        jl.parts.push_back(x);
+                    }
+                    const Line_Words& fw = ow[std::size_t(f)];
+                    if (jl.parts.size() < 2 ||
+                        !(same_values(fw, in_row) || (!apart && same_shape(fw, in_row))))
+                        continue;
+                    for (const long x : jl.parts) join_of_x[std::size_t(x - pb)] = long(joins.size());
+                    joins.push_back(std::move(jl));
+                    break;
+                }
+            }
+            long fc = po + 1;                           // the file's next line not passed
+            const auto file_comments_to = [&](long f) { // the file's comments before its line f
+                for (; fc < f; ++fc)
+                    if (!taken[std::size_t(fc - po)] && ow[std::size_t(fc)].comment)
+                        put(o[std::size_t(fc)], fc);
+                fc = std::max(fc, f + 1);
+            };
+            // the file's line of a join with each word the edit changed (the writer's lines now against
+            // them at the read) in its place; none when a part was removed or changed its form
+            const auto joined_now = [&](const Joined_Line& jl, std::string& line) {
+                std::vector<std::pair<std::size_t, std::string>> changed;
+                std::size_t at = 0;
+                for (const long x : jl.parts) {
+                    const long j = n_of_x[std::size_t(x - pb)];
+                    const Line_Words& was = bw[std::size_t(x)];
+                    if (j < 0 || nw[std::size_t(j)].w.size() != was.w.size()) return false;
+                    for (std::size_t k = 0; k < was.w.size(); ++k)
+                        if (nw[std::size_t(j)].w[k] != was.w[k])
+                            changed.emplace_back(at + k, nw[std::size_t(j)].w[k]);
+                    at += was.w.size();
+                }
+                line = changed.empty() ? std::string(o[std::size_t(jl.file)])
+                                       : put_words(o[std::size_t(jl.file)], changed);
+                return true;
+            };
+            std::vector<char> join_done(joins.size(), 0); // 1 written as the file's line, 2 as the writer's
             for (long j = pn + 1; j < qn; ++j) {
                 const long x = b_of_n[std::size_t(j)];
                 const long f = x >= 0 ? o_of_b[std::size_t(x)] : -1;
                 const std::string_view line = n[std::size_t(j)];
+                if (const long jn = x >= 0 ? join_of_x[std::size_t(x - pb)] : -1; jn >= 0) {
+                    char& done = join_done[std::size_t(jn)];
+                    if (done == 0) {
+                        std::string joined;
+                        done = joined_now(joins[std::size_t(jn)], joined) ? 1 : 2;
+                        if (done == 1) {
+                            const long g = joins[std::size_t(jn)].file;
+                            file_comments_to(g);
+                            put(joined, joined == o[std::size_t(g)] ? g : -1);
+                        }
+                    }
+                    if (done == 1) continue;
+                }
+                if (f >= 0) file_comments_to(f);
                 if (f >= 0 && b[std::size_t(x)] == line)
                     put(o[std::size_t(f)], f);
                 else if (x >= 0 && b[std::size_t(x)] == line && nw[std::size_t(j)].comment)
                     continue; // the writer's own comment
-                else if (f >= 0 && own_values) {
+                else if (f >= 0) {
                     const std::string merged =
                         merge_words(o[std::size_t(f)], ow[std::size_t(f)], bw[std::size_t(x)], line);
                     put(merged, merged == o[std::size_t(f)] ? f : -1);
                 } else
                     put(line, -1);
             }
+            file_comments_to(qo);
         }
         if (!end) put(o[std::size_t(qo)], qo);
         po = qo;
@@ -582,7 +710,8 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     std::string text;
     if (File_Result r = Write_Sequence_Text(s, text); !r.ok) return r;
     std::string written = text;
-    bool kept_whole = false; // the file's text written as it was
+    std::vector<float> codes_now = refine::Codewords(*s.st);
+    const bool codes_edited = codes_now != s.codes_read;
     std::error_code ec;
     if (!source.empty() && fs::is_regular_file(source, ec)) {
         bool read = false;
@@ -592,8 +721,8 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
         // (not as someone may have written the file since: the user chose to write over that)
         if (const std::string& own = s.file_text; !s.file_form.empty()) {
             written = Keep_Unedited_Lines(own, refine::Keep_Title_Comments(own, s.file_form),
-                                          refine::Keep_Title_Comments(own, text), !s.Codes_Renumbered);
-            kept_whole = written == own;
+                                          refine::Keep_Title_Comments(own, text),
+                                          {.renumbered = s.Codes_Renumbered, .edited = codes_edited});
         }
     }
     if (File_Result r = Write_Text_File(s.control_file(), written); !r.ok) return r;
@@ -602,7 +731,9 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     s.File_Snapshot = Take_Stamp(s.control_file());
     s.file_form = text;
     s.file_text = written;
-    if (!kept_whole) s.Codes_Renumbered = false; // the file numbers them as the writer now
+    // an edit of the codes wrote the writer's numbering; otherwise the file keeps its own
+    if (codes_edited) s.Codes_Renumbered = false;
+    s.codes_read = std::move(codes_now);
     s.baseline = std::move(text);
     return {};
 }

@@ -19,6 +19,7 @@
 #include "not_regular_files.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/job_names.hpp"
+#include "orvex/refinement_form.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "run_program.hpp"
 
@@ -453,6 +454,103 @@ TEST(Job_Files, SaveOverAnOutsideRewriteWritesTheJobAsRead) {
 
 namespace {
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+std::vector<std::string> words_in(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    return w;
+}
+
+// The agreement lines of a run's summary (every one that gives a Chi2).
+std::string chi2_lines(const fs::path& sum) {
+    std::string r;
+    for (const auto& l : lines_of(slurp(sum)))
+        if (l.find("Chi2") != std::string::npos) r += l + "\n";
+    return r;
+}
+
+} // namespace
+
+// One visible edit, the cycle count, saved: the file differs from the original in the cycles line alone.
+// The reader numbered codes in most of these jobs (a multiplier 1.00 as 161.00, Aut 0 codes with gaps
+// packed, background codes 301.. as 51..); the rest of the file keeps its comments, its numbering, the
+// codes VARY commands made (written as the VARY lines), the values the reader sets itself (Dum, Ias,
+// Ls2, Jtyp, the pattern weights, an asymmetry line's S_L D_L), an ion's "Pb2+" and a TOF range on the
+// cycles line. Where the job has data, crvk gives the same agreement on the saved file as on the
+// original with the same edit made by hand.
+TEST(Job_Files, OneEditSavesOnlyItsLine) {
+    const fs::path src = TESSERA_SOURCE_DIR;
+    struct Case {
+        fs::path job;
+        std::vector<std::string> run;
+    };
+    const Case cases[] = {
+        {src / "refine/controlfile/tests/data/pattern_full.pcr", {}},
+        {src / "refine/controlfile/tests/data/two_patterns.pcr", {}},
+        {src / "tests/examples/data/aniso_codes/aniso.pcr", {}},
+        {src / "examples/tof/corundum.pcr", {"corundum", "corundum_tof.xys"}},
+        {src / "tests/examples/data/convergence/hex.pcr", {"hex"}},
+        {src / "examples/pbso4/pbso4.pcr", {"pbso4"}},
+        {src / "tests/examples/data/fit_statistics/fit_iwg3.pcr", {}},
+        {fs::path(TESSERA_TEST_DATA) / "rutile_notes.pcr", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job.string());
+        Loaded l(c.job);
+        const std::string original = slurp(l.pcr);
+        Refinement_Form f = Open_Refinement_Params(*l.s.st);
+        ++f.ncy;
+        ASSERT_FALSE(Apply_Refinement(f, *l.s.st).stay_open);
+        if (l.s.Aut_Switched_On) l.s.st->Ctl.AUT_FLAG = false; // Aut kept as the file has it
+        ASSERT_TRUE(Save_Control_File(l.s).ok);
+        const auto was = lines_of(original), now = lines_of(slurp(l.pcr));
+        EXPECT_EQ(now.size(), was.size());
+        if (now.size() != was.size()) continue;
+        std::size_t edited = 0;
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            if (now[i] == was[i]) continue;
+            ++edited;
+            auto w = words_in(was[i]);
+            ASSERT_FALSE(w.empty());
+            w[0] = std::to_string(f.ncy);
+            EXPECT_EQ(words_in(now[i]), w) << was[i] << "\n" << now[i];
+        }
+        EXPECT_EQ(edited, 1u);
+        if (c.run.empty()) continue;
+        // the same edit by hand on a copy of the job
+        Temp_Folder t;
+        const fs::path by_hand = stage(c.job, t);
+        std::string text;
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            std::string line = was[i];
+            if (now[i] != was[i]) {
+                const std::size_t at = line.find_first_not_of(' '), end = line.find(' ', at);
+                line.replace(at, end - at, std::to_string(f.ncy));
+            }
+            text += line + "\n";
+        }
+        spit(by_hand, text);
+        std::vector<std::string> args{TESSERA_CRVK};
+        args.insert(args.end(), c.run.begin(), c.run.end());
+        for (const fs::path& folder : {l.t.path, t.path})
+            ASSERT_EQ(Test_Support::Run_Program(args, (folder / "run.log").string(),
+                                                Test_Support::Program_Input::Closed(), folder.string()),
+                      0);
+        const std::string saved_run = chi2_lines(l.t.path / (c.run[0] + ".sum"));
+        EXPECT_FALSE(saved_run.empty());
+        EXPECT_EQ(saved_run, chi2_lines(t.path / (c.run[0] + ".sum")));
+    }
+}
+
+namespace {
+
 // A save keeps the file's own lines where the writer's text did not change since the read: the file's
 // digits and layout (several blanks, E or F forms, a value the writer rounds) stay, and so do the
 // values the reader or writer set by itself (a code tied to another, a flag it derived) where the user
@@ -501,24 +599,38 @@ TEST(KeepUneditedLines, OnlyEditedLinesTakeTheWritersForm) {
          "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  201.00000  201.00000  111.00000  "
          "201.00000\n",
          "COMM job\n! cell\n 4.755 4.755 12.985\n  201.00000  201.00000      111.0  201.00000\n"},
+        {"a comment of the file beside an edit", "COMM job\nA 1\n! mine\nB 2\n", "COMM job\nA 1\nB 2\n",
+         "COMM job\nA 1\nB 3\n", "COMM job\nA 1\n! mine\nB 3\n"},
+        // the file's TOF range on its cycles line, which the writer puts on a line of its own
+        {"one line of the file for two of the writer's",
+         "COMM job\n 20  0.10    4000.8960      4.9982\nX 1\n",
+         "COMM job\n  20  0.10\n!  TOF-min  Step\n  4000.896  4.998\nX 1\n",
+         "COMM job\n  21  0.10\n!  TOF-min  Step\n  4000.896  4.998\nX 1\n",
+         "COMM job\n 21  0.10    4000.8960      4.9982\nX 1\n"},
         {"an edit beside a value the writer rounds", "COMM job\nSig 0.000123 25.0 0.000\n",
          "COMM job\nSig      0.000     25.000      0.000\n",
          "COMM job\nSig      0.000     30.000      0.000\n",
          "COMM job\nSig   0.000123     30.000      0.000\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Keep_Unedited_Lines(c.old_text, c.base, c.now), c.expected) << c.what;
-    // codes the editor numbered anew (51 and 61 as 21 and 11): an edit elsewhere writes them as the
-    // writer numbers them, so that the file never holds both numberings; unedited, the file stays
+    // codes the editor numbered anew (51 and 61 as 21 and 11): an edit that changed a code writes them
+    // as the writer numbers them, so that the file never holds both numberings; an edit that left the
+    // codes alone keeps the file's numbering; unedited, the file stays; the user's comment stays in each
     const std::string numbered = "COMM job\n! codes\nS 51.0 61.0\n! mine\nA 1\n";
     const std::string renumbered = "COMM job\n! codes\nS   21.00   11.00\nA 1\n";
-    EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, renumbered, false), numbered);
-    EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, "COMM job\n! codes\nS   21.00   11.00\nA 2\n", false),
-              "COMM job\n! codes\nS   21.00   11.00\nA 2\n");
+    const std::string edited = "COMM job\n! codes\nS   21.00   11.00\nA 2\n";
+    EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, renumbered, {.renumbered = true}), numbered);
+    EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, edited, {.renumbered = true, .edited = true}),
+              "COMM job\n! codes\nS   21.00   11.00\n! mine\nA 2\n");
+    EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, edited, {.renumbered = true}),
+              "COMM job\n! codes\nS 51.0 61.0\n! mine\nA 2\n");
     // and so for a multiplier the reader gave a number (1.00 as 161.00)
     const std::string bare = "COMM job\nS 1.5 1.00\nA 1\n", given = "COMM job\nS   1.50  161.00\nA 1\n";
     EXPECT_EQ(Keep_Unedited_Lines(bare, given, given), bare);
-    EXPECT_EQ(Keep_Unedited_Lines(bare, given, "COMM job\nS   1.50  161.00\nA 2\n"),
+    EXPECT_EQ(Keep_Unedited_Lines(bare, given, "COMM job\nS   1.50  161.00\nA 2\n", {.edited = true}),
               "COMM job\nS   1.50  161.00\nA 2\n");
+    EXPECT_EQ(Keep_Unedited_Lines(bare, given, "COMM job\nS   1.50  161.00\nA 2\n"),
+              "COMM job\nS 1.5 1.00\nA 2\n");
 }
 
 } // namespace

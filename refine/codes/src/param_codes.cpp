@@ -501,4 +501,13 @@ int Max_Code_Number(const Engine_State& st) {
     return highest;
 }
 
+std::vector<float> Codewords(const Engine_State& st) {
+    std::vector<float> codes;
+    Visit_All_Items(const_cast<Engine_State&>(st), Run_Extents(st), [&](float, float mult, auto& num) {
+        codes.push_back(mult);
+        codes.push_back(static_cast<float>(num));
+    });
+    return codes;
+}
+
 } // namespace refine

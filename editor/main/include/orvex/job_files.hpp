@@ -39,6 +39,7 @@ struct Editor_Session {
     std::string file_text;      // the job's file as last read or written (its unedited lines)
     bool Aut_Switched_On = false; // the file read had Aut 0: the editor numbers the codes itself
     bool Codes_Renumbered = false; // ... and its numbers are not the file's
+    std::vector<float> codes_read; // the codewords at the last read or write (did an edit touch one)
 
     Editor_Session();
     std::string control_file() const { return job + ".pcr"; }
@@ -65,15 +66,23 @@ void New_Control_File(Editor_Session& s);
 File_Result Load_Control_File(Editor_Session& s);
 // Reload: the same read, the data-file name and the snapshot kept.
 File_Result Reload_Control_File(Editor_Session& s);
+// How the writer's codes stand to the file's for a save's merge: renumbered, the editor numbered the
+// file's codes anew (a line of the file and the writer's may number them apart); edited, the edit
+// changed a code since the last read or write.
+struct Code_Numbering {
+    bool renumbered = false;
+    bool edited = false;
+};
 // The text to save: new_text (the writer's now) over baseline (the writer's text of the file as read),
-// with the file's own text (old_text) wherever the user did not edit: an unedited stretch is the
-// file's own, its comments, digits and the values the reader or writer set by itself (a cell code tied
-// by the Laue class) included, and an edited line keeps the file's numbers the edit left alone. An
-// unedited job is saved byte for byte. own_values false (the codes were numbered anew, so that a line
-// of the file and the writer's may number them apart): only the lines that say what the writer's say
-// are the file's.
+// with the file's own text (old_text) wherever the user did not edit: an unedited line is the file's
+// own, its digits and the values the reader or writer set by itself (a cell code tied by the Laue
+// class, a count it derived) included, every comment of the file stays in place, and an edited line
+// keeps the file's numbers the edit left alone. An unedited job is saved byte for byte. When the edit
+// changed a code and the file's numbering is not the writer's (renumbered, or a code the reader
+// numbered itself), the lines whose numbers differ from the writer's take the writer's, so that the
+// file never holds both numberings.
 std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
-                                std::string_view new_text, bool own_values = true);
+                                std::string_view new_text, Code_Numbering codes = {});
 // Save into <job>.pcr (the job must be named; the caller asks for a name first).
 File_Result Save_Control_File(Editor_Session& s);
 // Save As: path "" is a cancelled dialog and writes nothing; otherwise the job takes the path (its

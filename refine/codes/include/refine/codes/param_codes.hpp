@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "refine/state/engine_state.hpp"
 
@@ -31,6 +32,9 @@ void Flag_Fixed_Phases(Engine_State& st);
 
 // The highest parameter number over every codeword of the run, codes unchanged.
 int Max_Code_Number(const Engine_State& st);
+// Every codeword of the run in the numbering order, as the tables hold it (joined or split), codes
+// unchanged: two of them taken at the same stage tell whether an edit changed a code.
+std::vector<float> Codewords(const Engine_State& st);
 
 // One codeword in single precision: n = int(|c| / 10), m = (|c| - 10 n) with the sign of c.
 struct Split_Codeword_Result {
