@@ -10,7 +10,10 @@
   the same calculated profile (the points each reflection reaches) and the same ticks;
 - the .prf ticks of the energy-dispersive and 2θ jobs lie on the maxima of the calculated column (a
   parabola through the highest point and its neighbours, isolated reflections only), and their Grace
-  files (Prf 7) put the Bragg ticks at the same places.
+  files (Prf 7) put the Bragg ticks at the same places;
+- on the three kinds, the ticks of the .pl2 (Prf 5) and IGOR (Prf 2) files lie at the .prf ticks, and
+  those files, the profile and structure CIFs (Rpa -1) and the phase contributions (.sub, Ipr 2) of the
+  split zero are those of the whole zero.
 """
 import os, shutil, subprocess, sys, tempfile
 import numpy as np
@@ -67,6 +70,22 @@ def tof_job(zero, irf_zero):
     irf = 'One bank\nTWOTH  90.0\nZD2TOF   %.3f   0.0   0.0\nEND\n' % irf_zero
     xys = open(os.path.join(source, 'examples/tof/corundum_tof.xys')).read()
     return {'corundum.pcr': t, 'corundum.irf': irf, 'corundum_tof.xys': xys}, ['corundum', 'corundum_tof.xys']
+
+
+def set_flags(files, **flags):
+    """The control file with the named items of its flag lines (the lines under "!Ipr" or "!Mat") set."""
+    name = next(n for n in files if n.endswith('.pcr'))
+    lines = files[name].split('\n')
+    for i, l in enumerate(lines[:-1]):
+        if l.startswith('!Ipr') or l.startswith('!Mat'):
+            names = l[1:].split()
+            body, _, rest = lines[i + 1].partition('!')
+            values = body.split()
+            for k, v in flags.items():
+                if k in names:
+                    values[names.index(k)] = str(v)
+            lines[i + 1] = ''.join('%4s' % v for v in values) + ('  !' + rest if _ else '')
+    return dict(files, **{name: '\n'.join(lines)})
 
 
 def run(files, args):
@@ -146,5 +165,53 @@ for name, make, z, zi, prf in cases:
     gdev = max(np.abs(g - v).min() for v in m[:, 1]) if len(m) and len(g) else np.inf
     check(len(g) == len(ticks) and gdev < 0.25 * (x[1] - x[0]),
           '%s: the Grace file puts its ticks on the same maxima (largest distance %.4f)' % (name, gdev))
+
+
+def tick_column(path, start, stop=None):
+    """The first number of the lines of a file from the line beginning with start, past its BEGIN, to stop."""
+    lines = open(path).read().splitlines()
+    i = next(j for j, l in enumerate(lines) if l.startswith(start)) + 2
+    out = []
+    for l in lines[i:]:
+        if stop and l.startswith(stop) or not l.strip():
+            break
+        out.append(float(l.split()[0]))
+    return np.array(out)
+
+
+def body(path, skip=('_audit_creation_date', '# Date', 'X | Date', 'Date of fit', 'X TextBox')):
+    """The lines of a file without those that carry the clock."""
+    return [l for l in open(path).read().splitlines() if not any(s in l for s in skip)]
+
+
+# The other writers of positions and zero-corrected axes, on the same jobs.
+for name, make, z, zi, prf in cases:
+    stem = prf[:-4]
+    _, _, ticks = prf_columns(os.path.join(run(*make(z, zi)), prf))
+    posr = np.array([p for p, _ in ticks])
+    outputs = {'pl2': (dict(Prf=5), [stem + '.pl2']), 'igor': (dict(Prf=2), [prf]),
+               'cif': (dict(Rpa=-1), None), 'sub': (dict(Ipr=2), None)}
+    for what, (flags, names) in outputs.items():
+        dirs = []
+        for zz, zzi in ((z, zi), (z + zi, 0.0)):
+            files, args = make(zz, zzi)
+            dirs.append(run(set_flags(files, **flags), args))
+        found = names or sorted(f for f in os.listdir(dirs[0])
+                                if f.endswith('.cif' if what == 'cif' else '.sub'))
+        check(len(found) > 0, '%s: the job writes its %s files' % (name, what))
+        for f in found:
+            a, b = (body(os.path.join(d, f)) for d in dirs)
+            differ = [i for i in range(min(len(a), len(b))) if a[i] != b[i]]
+            check(len(a) == len(b) and not differ,
+                  '%s: %s of zero %g + instrumental %g is that of zero %g (%d lines differ%s)'
+                  % (name, f, z, zi, z + zi, len(differ),
+                     ', first: %r against %r' % (a[differ[0]], b[differ[0]]) if differ else ''))
+        if what in ('pl2', 'igor'):
+            t = (np.loadtxt(os.path.join(dirs[0], found[0]), usecols=0, ndmin=1) if what == 'pl2'
+                 else tick_column(os.path.join(dirs[0], found[0]), 'WAVES     Phase1', 'END'))
+            dev = np.abs(t - posr).max() if len(t) == len(posr) else np.inf
+            check(dev < (2e-4 if what == 'pl2' else 2e-3),
+                  '%s: the %s ticks (%d) lie at the .prf ticks (%d; largest distance %.4f)'
+                  % (name, what, len(t), len(posr), dev))
 
 sys.exit(1 if failures else 0)

@@ -13,11 +13,13 @@ constexpr float Rad_Deg = 57.29578f;
 
 } // namespace
 
+float Pattern_Zero(const Pattern_Store& P, int n) { return P.Glb_Par(Glb::Zero, n) + P.Zero_i(n); }
+
 float Cw_Peak_Position(const Engine_State& st, int n, int ph, float pos, float tth) {
     const auto& P = st.Pat;
     const auto& pp = st.PP.Prof_Par;
-    float z = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n), cs = P.Glb_Par(Glb::SyCos, n), sn = P.Glb_Par(Glb::SySin, n);
-    if (st.PP.Ph_Shift(ph, n) != 0) {
+    float z = Pattern_Zero(P, n), cs = P.Glb_Par(Glb::SyCos, n), sn = P.Glb_Par(Glb::SySin, n);
+    if (ph >= 1 && ph <= st.PP.Ph_Shift.extent(1) && st.PP.Ph_Shift(ph, n) != 0) {
         z += pp(ph, Prof::Zero_Ph, n);
         cs += pp(ph, Prof::SyCos_Ph, n);
         sn += pp(ph, Prof::SySin_Ph, n);
@@ -31,7 +33,7 @@ float Peak_Position(const Engine_State& st, int n, int ph, int k) {
     const auto& P = st.Pat;
     const auto& D = st.Dyn;
     const float pos = D.REFS(k, Refs::Position, n), d = D.REFS(k, Refs::Sin2_Or_D, n);
-    const float zero = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n), dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
+    const float zero = Pattern_Zero(P, n), dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
     switch (P.Uni(n)) {
     case 1: return st.PP.Npr(ph, n) == 10 ? pos : zero + pos + dtt2 * d * d;
     case 2: return d != 0.0f ? zero + pos + dtt2 / (d * d) : zero + pos;

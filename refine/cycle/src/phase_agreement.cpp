@@ -19,6 +19,7 @@
 #include "math/vector_matrix.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/cycle/point_loop.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
@@ -232,26 +233,6 @@ int Phase_Walk::point_index(float x) const {
     }
     if (!(i >= 1.0)) return 1;
     return i > npts ? npts : int(i);
-}
-
-// The peak position of reflection k with the zero and displacement terms of the pattern and phase;
-// a time-of-flight or energy position with the zero and Dtt2 terms, as the final pass places it.
-float Peak_Position(const Engine_State& st, int n, int ph, int k) {
-    const auto& P = st.Pat;
-    const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
-    const float tt = st.Dyn.REFS(k, Refs::Position, n);
-    if (P.Uni(n) == 1 || P.Uni(n) == 2) {
-        const float d = st.Dyn.REFS(k, Refs::Sin2_Or_D, n);
-        const float z = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n);
-        if (P.Uni(n) == 2) return tt + z + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
-        return st.PP.Npr(ph, n) == 10 ? tt : tt + z + P.Dtt2_Eff(n) * d * d;
-    }
-    const float th = tt / (2.0f * Rad);
-    const float s2 = std::sin(tt / Rad);
-    const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
-    return tt + P.Glb_Par(Glb::Zero, n) + pp(Prof::Zero_Ph) +
-           (P.Glb_Par(Glb::SyCos, n) + pp(Prof::SyCos_Ph)) * c +
-           (P.Glb_Par(Glb::SySin, n) + pp(Prof::SySin_Ph)) * s2;
 }
 
 // The first-wavelength twin of second-wavelength reflection k of phase ph in pattern n when it comes

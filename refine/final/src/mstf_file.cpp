@@ -14,6 +14,7 @@
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/output/result_file_support.hpp"
@@ -155,7 +156,7 @@ std::vector<Merged_Line> merged_lines(const Engine_State& st, int p, int nref, i
 
 bool excluded(const Engine_State& st, int p, int r) {
     const auto& P = st.Pat;
-    const float x = st.Dyn.REFS(r, Refs::Position, p) + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
+    const float x = st.Dyn.REFS(r, Refs::Position, p) + Pattern_Zero(P, p);
     if (x >= P.THMAX(p) || x <= P.THMIN(p)) return true;
     const int nex = std::clamp<int>(P.Nex(p), 0, P.LowT.extent(1));
     for (int e = 1; e <= nex; ++e)

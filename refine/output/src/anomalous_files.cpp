@@ -11,6 +11,7 @@
 #include "math/trigonometry.hpp"
 #include "pattern_text.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/output/eight_column.hpp"
@@ -202,10 +203,7 @@ std::vector<float> Calc_Nonresonant_Profile(Engine_State& st, int n, int r) {
         const int ph = std::clamp(Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase, 1, pp.extent(1));
         const float p = st.Dyn.REFS(k, Refs::Position, n);
         const float tth = p / Rad, th = 0.5f * tth;
-        const float C = P.GEOM_FLAG(n) != L_False ? std::cos(tth) : std::cos(th);
-        rw.Peak_Pos(k) = P.Glb_Par(Glb::Zero, n) + p + pp(ph, Prof::Zero_Ph, n) +
-                         (P.Glb_Par(Glb::SyCos, n) + pp(ph, Prof::SyCos_Ph, n)) * C +
-                         (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(tth);
+        rw.Peak_Pos(k) = Cw_Peak_Position(st, n, ph, p, tth);
         rw.Tan_Theta(k) = std::tan(th);
         rw.Tan_2Theta(k) = std::fabs(p - 90.0f) < 1.0E-5f ? 1.0E37f : std::tan(tth);
     }
@@ -251,7 +249,7 @@ std::vector<std::string> Vgr_Difference_Lines(const Engine_State& st, int n, int
         const int npts = std::clamp(int(P.NPTS(p)), 0, D.TXV.extent(1));
         const float rp = P.Rpolarz(p), lam = P.Lambda1_2(1, p);
         for (int i = 1; i <= npts; ++i) {
-            const float theta = (D.TXV(i, p) - P.Glb_Par(Glb::Zero, p)) / 2.0f;
+            const float theta = (D.TXV(i, p) - Pattern_Zero(P, p)) / 2.0f;
             const float co = TSML_Maths::Cos_Deg(theta), s = TSML_Maths::Sin_Deg(theta);
             c.q.push_back(2.0f * s / lam);
             const float c2 = 1.0f - 2.0f * s * s;

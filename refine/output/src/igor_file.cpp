@@ -7,6 +7,7 @@
 
 #include "math/fortran_format.hpp"
 #include "pattern_text.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
@@ -99,7 +100,7 @@ std::vector<std::string> Igor_File_Lines(const Engine_State& st, int p, int refl
         const std::size_t before = out.size();
         for (int j = 1; j <= M; ++j)
             if (Unpack_Reflection_Code(D.IREFS(j, p)).phase == ph)
-                out.push_back(fmt_F(D.REFS(j, Refs::Position, p) + P.Glb_Par(Glb::Zero, p), 12, 3) + " " +
+                out.push_back(fmt_F(Peak_Position(st, p, ph, j), 12, 3) + " " +
                               fmt_I(tick_level, 10));
         if (out.size() == before) out.emplace_back();
         out.push_back("END");

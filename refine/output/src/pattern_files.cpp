@@ -14,6 +14,7 @@
 #include "refine/output/result_writers.hpp"
 #include "refine/output/prf_file.hpp"
 #include "refine/host/host_services.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
@@ -45,7 +46,7 @@ std::vector<std::string> Background_File_Lines(const Engine_State& st, int p, in
     const auto& P = st.Pat;
     const auto& D = st.Dyn;
     const int n = P.NPTS(p);
-    const float x0 = P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
+    const float x0 = Pattern_Zero(P, p);
     const std::string data = P.Dat_File(p).text, code = Job_Code(P).text;
     std::vector<std::string> out;
     const bool constant = P.Const_Step(p) == 1;

@@ -8,6 +8,7 @@
 #include "math/fortran_format.hpp"
 #include "math/vector_matrix.hpp"
 #include "pattern_text.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/messages.hpp"
@@ -36,16 +37,6 @@ std::string free_line(std::initializer_list<float> v) {
     return s;
 }
 
-// The corrected position of the plot files (the constant-wavelength form, for every kind of pattern).
-float plot_position(const Engine_State& st, int r, int n) {
-    const auto& P = st.Pat;
-    const float p = st.Dyn.REFS(r, Refs::Position, n);
-    const float a = p / 57.2958f;
-    const float c = P.GEOM_FLAG(n) != L_False ? std::cos(a) : std::cos(a / 2.0f);
-    return p + P.Glb_Par(Glb::Zero, n) + P.Glb_Par(Glb::SyCos, n) * c +
-           P.Glb_Par(Glb::SySin, n) * std::sin(a);
-}
-
 bool excluded(const Pattern_Store& P, int n, int nex, float x) {
     for (int j = 1; j <= nex; ++j)
         if (P.LowT(j, n) <= x && x <= P.HighT(j, n)) return true;
@@ -54,7 +45,7 @@ bool excluded(const Pattern_Store& P, int n, int nex, float x) {
 
 std::string tick_tail(const Engine_State& st, int r, int n, long long level) {
     const auto c = Unpack_Reflection_Code(st.Dyn.IREFS(r, n));
-    return fmt_F(plot_position(st, r, n), 14, 4) + fmt_I(level, 8) + " (" + fmt_I(c.h, 3) + fmt_I(c.k, 3) +
+    return fmt_F(Peak_Position(st, n, c.phase, r), 14, 4) + fmt_I(level, 8) + " (" + fmt_I(c.h, 3) + fmt_I(c.k, 3) +
            fmt_I(c.l, 3) + ") " + fmt_I(st.Dyn.IHKL(r, n), 3);
 }
 
@@ -109,7 +100,7 @@ Plot_File_Pair Plot_File_Lines(const Engine_State& st, int n, Plot_Layout layout
                 skip = itrunc(10.0f * P.LowT(j, n)) < tp && tp < itrunc(10.0f * P.HighT(j, n));
             if (skip) continue;
             const int phase = Unpack_Reflection_Code(D.IREFS(r, n)).phase;
-            out.pl2.push_back(free_line({plot_position(st, r, n), float(10 - phase), 0.8f}));
+            out.pl2.push_back(free_line({Peak_Position(st, n, phase, r), float(10 - phase), 0.8f}));
         }
         out.written = true;
         return out;

@@ -13,6 +13,7 @@
 #include "refine/state/reflection_code.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "math/value_sigma.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
@@ -154,7 +155,7 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
     const auto& P = st.Pat;
     const auto& D = st.Dyn;
     const int uni = P.Uni(n);
-    const float zero = P.Glb_Par(Glb::Zero, n);
+    const float zero = Pattern_Zero(P, n);
     Text_Buffer o;
     o.text.reserve(static_cast<std::size_t>(std::max(0, P.NPTS(n))) * 100 + 16384);
 

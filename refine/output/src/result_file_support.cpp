@@ -9,6 +9,7 @@
 #include "cell/displacement_parameters.hpp"
 #include "math/units.hpp"
 #include "refine/codes/param_codes.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
@@ -158,7 +159,7 @@ float U_Equivalent_Sigma(const Engine_State& st, int a, const TSML_Crystal_Metri
 double D_Spacing_Of_Tof(const Engine_State& st, int n, double tof) {
     const auto& P = st.Pat;
     const double a = P.Dtt2_Eff(n), b = P.Dtt1_Eff(n);
-    const double t = tof - double(P.Glb_Par(Glb::Zero, n)) - double(P.Zero_i(n));
+    const double t = tof - double(Pattern_Zero(P, n));
     // 2 t / (b + sqrt(b^2 + 4 a t)): the root that is t / b for a = 0, without the cancellation of the
     // textbook form when a is small.
     const double disc = b * b + 4 * a * t;

@@ -16,6 +16,7 @@
 #include "refine/output/other_program_files.hpp"
 #include "math/value_sigma.hpp"
 #include "refine/codes/item_covariance.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
@@ -331,7 +332,7 @@ void Block::refinement(Text_Buffer& o) {
             lines(o, {" ", "# The following four items apply to angular dispersive measurements.",
                       "# 2theta minimum, maximum and increment (in degrees) are for the ",
                       "# intensities used in the refinement.", " "});
-            const float zero = P.Glb_Par(Glb::Zero, n);
+            const float zero = Pattern_Zero(P, n);
             o.put("_pd_proc_2theta_range_min          ").F(P.THMIN(n) - zero, 12, 4).end();
             o.put("_pd_proc_2theta_range_max          ").F(P.THMAX(n) - zero, 12, 4).end();
             o.put("_pd_proc_2theta_range_inc          ").F(P.STEP(n), 12, 6).end();

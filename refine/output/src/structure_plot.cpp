@@ -9,6 +9,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/peak_position.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -122,7 +123,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
     Open_Run_File_Or_Stop(st, 19, p, ph);
     const int u = Run_Unit::Subcell;
     const std::string name = padded(std::string(st.Ph.Phase_Name(ph).view()), 30);
-    const float zero = P.Glb_Par(Glb::Zero, p);
+    const float zero = Pattern_Zero(P, p);
     const bool equal = P.Const_Step(p) == 1;
     if (equal)
         Put_Lines(u, "(F10.4,F10.6,F10.4,A,I3,1X,A30)",
