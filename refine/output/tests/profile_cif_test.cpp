@@ -77,12 +77,12 @@ TEST(ProfileCif, KindsOfPatternAndEdges) {
     EXPECT_TRUE(Has_Line(t, "_pd_proc_d_spacing "));
     EXPECT_EQ(Count_Lines_Starting(t, "     1     4.9900   101(10)"), 1);
 
-    // Energy-dispersive: the energy in F15.4 after one blank, five values a row.
+    // Energy-dispersive: the energy in F15.4 after one blank, five values a row, both zeros taken off.
     st.Pat.Uni(1) = 2;
     st.Pat.Job(1) = 1;
     t = refine::Profile_Cif_Text(st, 1);
     EXPECT_TRUE(Has_Line(t, "_diffrn_radiation_probe                neutrons "));
-    EXPECT_EQ(Count_Lines_Starting(t, "     1       9990.0000 101(10) "), 1);
+    EXPECT_EQ(Count_Lines_Starting(t, "     1       9980.0000 101(10) "), 1);
 
     // A code with a blank; every point excluded: no point loop, a count of 0; values that fill their
     // fields stay apart; no reflections inside the range: no reflection loop.
