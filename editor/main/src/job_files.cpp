@@ -250,6 +250,25 @@ File_Result Reload_Control_File(Editor_Session& s) {
     return r;
 }
 
+namespace {
+
+bool comm_title(std::string_view title) {
+    const std::size_t k = title.find_first_not_of(' ');
+    return k != std::string_view::npos && title.substr(k, 4) == "COMM";
+}
+
+// A file of the one-pattern form under a title without COMM keeps its form while the job has one
+// pattern (a run's writer would give it the NPATT header, which its unedited lines do not fit); a title
+// made COMM by the user's choice of the classic form keeps it by the writer's own rule.
+bool keeps_one_pattern_form(const Editor_Session& s) {
+    const auto& C = s.st->Ctl;
+    const std::string_view file = s.file_text;
+    return C.Num_Patterns == 1 && One_Pattern_Form_Text(file) && !comm_title(file.substr(0, file.find('\n'))) &&
+           !comm_title(C.TITLE.str());
+}
+
+} // namespace
+
 File_Result Write_Sequence_Text(Editor_Session& s, std::string& text) {
     text.clear();
     auto& st = *s.st;
@@ -268,7 +287,9 @@ File_Result Write_Sequence_Text(Editor_Session& s, std::string& text) {
     }
     {
         const refine::Pcr_Typed_Digits typed; // the digits typed, not only the field's
-        text = refine::Control_File_Text(st); // joins the codes back
+        text = refine::Control_File_Text(st, keeps_one_pattern_form(s) ? refine::One_Pattern_Form::Kept
+                                                                        : refine::One_Pattern_Form::By_Title);
+        // (the writer joins the codes back)
     }
     if (st.Ctl.Codes_Split) refine::Get_Codeword(st);
     Nba_To_Editor_Form(st);
@@ -495,6 +516,17 @@ struct Joined_Line {
 
 } // namespace
 
+bool One_Pattern_Form_Text(std::string_view text) {
+    bool ended = true;
+    const auto lines = split_lines(text, ended);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (comment(lines[i])) continue;
+        const std::string l = Tessera::trim(std::string(lines[i]));
+        return !(l.size() >= 5 && (l.compare(0, 5, "NPATT") == 0 || l.compare(0, 5, "npatt") == 0));
+    }
+    return false; // no header: no form to keep
+}
+
 std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
                                 std::string_view new_text, Code_Numbering codes) {
     bool old_ended = true, ended = true;
@@ -502,6 +534,10 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
     const auto b = split_lines(baseline, ended);
     const auto n = split_lines(new_text, ended);
     if (b.empty() || o.empty()) return std::string(new_text);
+    // the header's lines of one form are not those of the other, nor in the same order
+    const bool form = One_Pattern_Form_Text(old_text);
+    if (form != One_Pattern_Form_Text(baseline) || form != One_Pattern_Form_Text(new_text))
+        return std::string(new_text);
     const auto ow = words_of(o), bw = words_of(b), nw = words_of(n);
     // the file itself when it says what the writer's text says now: each of the writer's lines is one
     // of the file's with the same values, or a filler (a comment, a zero row) the reader takes as given,

@@ -20,7 +20,9 @@
 #include "orvex/job_files.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/refinement_form.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/state/engine_state.hpp"
 #include "run_program.hpp"
 
 namespace fs = std::filesystem;
@@ -535,6 +537,75 @@ TEST(Job_Files, OneEditSavesOnlyItsLine) {
                 line.replace(at, end - at, std::to_string(f.ncy));
             }
             text += line + "\n";
+        }
+        spit(by_hand, text);
+        std::vector<std::string> args{TESSERA_CRVK};
+        args.insert(args.end(), c.run.begin(), c.run.end());
+        for (const fs::path& folder : {l.t.path, t.path})
+            ASSERT_EQ(Test_Support::Run_Program(args, (folder / "run.log").string(),
+                                                Test_Support::Program_Input::Closed(), folder.string()),
+                      0);
+        const std::string saved_run = chi2_lines(l.t.path / (c.run[0] + ".sum"));
+        EXPECT_FALSE(saved_run.empty());
+        EXPECT_EQ(saved_run, chi2_lines(t.path / (c.run[0] + ".sum")));
+    }
+}
+
+// A code edit (the scale of phase 1 refined or fixed) saved at the editor's Aut 1 in a job of the
+// one-pattern form whose title does not begin with COMM: the saved file reads, in its own form, with
+// every value and code of the edited model, and differs from the original in the edited lines alone
+// (Aut, the refined count, the scale's code). Where crvk runs the job, it gives the same agreement on
+// the saved file as on the original with the same edit made by hand.
+TEST(Job_Files, CodeEditKeepsTheOnePatternForm) {
+    const fs::path src = TESSERA_SOURCE_DIR, tof = src / "tests/examples/data/tof_shape";
+    struct Case {
+        fs::path job;
+        std::vector<std::string> run;                           // crvk's arguments, none: crvk refuses it
+        std::vector<std::pair<std::string, std::string>> hand; // the same edit made by hand
+    };
+    const Case cases[] = {
+        {tof / "alpha0.pcr", {}, {}},
+        {tof / "beta0.pcr", {}, {}},
+        {tof / "npr10_alpha0.pcr", {}, {}},
+        {tof / "npr13_alpha0.pcr", {}, {}},
+        {fs::path(TESSERA_TEST_DATA) / "tof_one_pattern.pcr",
+         {"tof_one_pattern", "sim_obs"},
+         {{"       0    !Number", "       1    !Number"}, {"\n     0.00000     0.00", "\n    11.00000     0.00"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job.string());
+        Loaded l(c.job);
+        if (!c.run.empty()) fs::copy_file(tof / "sim_obs.dat", l.t.path / "sim_obs.dat");
+        const std::string original = slurp(l.pcr);
+        auto& st = *l.s.st;
+        float& scale_code = st.PP.Prof_Mult(1, 1, 1);
+        scale_code = scale_code == 0 ? refine::Join_Codeword(refine::Max_Code_Number(st) + 1, 1.0f) : 0.0f;
+        ASSERT_TRUE(Save_Control_File(l.s).ok);
+        const std::string saved = slurp(l.pcr);
+        EXPECT_TRUE(One_Pattern_Form_Text(saved)) << saved;
+        Editor_Session back;
+        back.job = l.s.job;
+        const File_Result r = Load_Control_File(back);
+        ASSERT_TRUE(r.ok) << r.message << "\n" << saved;
+        std::string unused;
+        ASSERT_TRUE(Write_Sequence_Text(l.s, unused).ok);
+        std::string names;
+        for (const auto& d : refine::Differing_Stores(*l.s.st, *back.st))
+            if (d != "VALX") names += d + " ";
+        EXPECT_TRUE(names.empty()) << names;
+        const auto was = lines_of(original), now = lines_of(saved);
+        ASSERT_EQ(now.size(), was.size());
+        std::size_t edited = 0;
+        for (std::size_t i = 0; i < was.size(); ++i) edited += now[i] != was[i];
+        EXPECT_EQ(edited, 3u);
+        if (c.run.empty()) continue;
+        Temp_Folder t;
+        const fs::path by_hand = stage(l.pcr, t); // the saved job's folder: its data beside it
+        std::string text = original;
+        for (const auto& [from, to] : c.hand) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
         }
         spit(by_hand, text);
         std::vector<std::string> args{TESSERA_CRVK};

@@ -355,8 +355,9 @@ bool atom_block_present(const Engine_State& st, int p) {
 
 } // namespace
 
-std::string Control_File_Text(Engine_State& st) {
-    prepare_for_writing(st);
+namespace {
+
+std::string control_file_text(Engine_State& st) {
     const auto& C = st.Ctl;
     const auto& P = st.Pat;
     Pcr_Writer w(st);
@@ -392,6 +393,17 @@ std::string Control_File_Text(Engine_State& st) {
     if (C.NLIN >= 1) Write_Linear_Restraints(w);
     Write_Plot_Range(w);
     return w.out;
+}
+
+} // namespace
+
+std::string Control_File_Text(Engine_State& st, One_Pattern_Form form) {
+    prepare_for_writing(st);
+    const bool held = st.Ctl.SINGLE_FORM;
+    if (form == One_Pattern_Form::Kept && st.Ctl.Num_Patterns == 1) st.Ctl.SINGLE_FORM = true;
+    std::string text = control_file_text(st);
+    st.Ctl.SINGLE_FORM = held;
+    return text;
 }
 
 namespace {

@@ -80,9 +80,13 @@ struct Code_Numbering {
 // keeps the file's numbers the edit left alone. An unedited job is saved byte for byte. When the edit
 // changed a code and the file's numbering is not the writer's (renumbered, or a code the reader
 // numbered itself), the lines whose numbers differ from the writer's take the writer's, so that the
-// file never holds both numberings.
+// file never holds both numberings. Texts of two forms (the one-pattern header and the NPATT one: an
+// added pattern, the classic output format switched) share no line: the writer's text is the save.
 std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
                                 std::string_view new_text, Code_Numbering codes = {});
+// The text is a control file of the one-pattern form: its first line after the title and the
+// comments does not begin with NPATT (the reader's test).
+bool One_Pattern_Form_Text(std::string_view text);
 // Save into <job>.pcr (the job must be named; the caller asks for a name first).
 File_Result Save_Control_File(Editor_Session& s);
 // Save As: path "" is a cancelled dialog and writes nothing; otherwise the job takes the path (its
@@ -92,7 +96,9 @@ File_Result Save_Control_File_As(Editor_Session& s, const std::string& path);
 void Close_Control_File(Editor_Session& s);
 
 // The text the write sequence gives now, without writing (the unsaved view and the changed mark).
-// Empty with the message when the model cannot be written.
+// A job read from a file of the one-pattern form under a title without COMM keeps that form while it
+// has one pattern (a run's writer would make it an NPATT file). Empty with the message when the model
+// cannot be written.
 File_Result Write_Sequence_Text(Editor_Session& s, std::string& text);
 // The unsaved view: the text in a private temporary file (its path in message on success).
 File_Result Write_Unsaved_View(Editor_Session& s);

@@ -126,7 +126,11 @@ void Stage_Control_File(const Engine_State& st, Control_File_Rewrite& rewrite);
 // disk since it was read, or that its user made read-only, and writes the job's ".new" file instead,
 // with the message line (also in *kept; empty when the file was replaced as asked).
 bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, std::string* kept = nullptr);
+// How a job of one pattern is written: a run writes the multi-pattern form unless its title begins
+// with "COMM"; Kept writes the one-pattern form whatever the title (the editor's save of a file in that
+// form keeps it), the model's flag left as the title rule sets it.
+enum class One_Pattern_Form { By_Title, Kept };
 // The text the writer would write, without touching any file (the blocks in their order).
-std::string Control_File_Text(Engine_State& st);
+std::string Control_File_Text(Engine_State& st, One_Pattern_Form form = One_Pattern_Form::By_Title);
 
 } // namespace refine
