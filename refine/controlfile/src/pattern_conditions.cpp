@@ -7,6 +7,7 @@
 #include <string>
 
 #include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
 #include "refine/controlfile/blocks.hpp"
@@ -147,11 +148,36 @@ bool read_tof_line(Pcr_Reader& r, int n) {
     return true;
 }
 
+// A calculated pattern has no data to correct its range, and a resolution file without a range line
+// leaves the reset's 1, 0.02, 150 to win the comparison: say so, or the upper limit and step of the
+// range line are replaced without a word.
+void warn_range_kept(const Engine_State& st, int n, const float (&line)[5]) {
+    const auto& P = st.Pat;
+    if (!Calculation_Job(P.Job(n)) ||
+        (P.THMIN(n) == line[0] && P.STEP(n) == line[1] && P.THMAX(n) == line[2]))
+        return;
+    static constexpr const char* names[3][4] = {{"Thmin", "Step", "Thmax", "THRG"},
+                                                {"TOF-min", "Step", "TOF-max", "TOFRG"},
+                                                {"Emin", "Step", "Emax", "ENRG"}};
+    const auto& w = names[P.Uni(n) == 1 || P.Uni(n) == 2 ? P.Uni(n) : 0];
+    // The decimals of the range line as the writer puts it (F11.4, F11.6, F11.4).
+    auto num = [](float x, int d) { return Tessera::trim_both(Tessera::fmt_F(x, 16, d)); };
+    Write_Message_Line(st.Msg, " => WARNING: calculated pattern " + std::to_string(n) + " runs " + w[0] + " " +
+                                   num(P.THMIN(n), 4) + ", " + w[1] + " " + num(P.STEP(n), 6) + ", " + w[2] + " " +
+                                   num(P.THMAX(n), 4) + ", not as the range line of pattern " + std::to_string(n) +
+                                   " gives (" + num(line[0], 4) + " " + num(line[1], 6) + " " + num(line[2], 4) + ")");
+    Write_Message_Line(st.Msg, std::string("    with a resolution file each value is the larger of the line's and ") +
+                                   (P.Irf_Range_Given(n) != 0 ? "the file's " + std::string(w[3]) + " line"
+                                                              : "1, 0.02, 150 (the file has no " +
+                                                                    std::string(w[3]) + " line)"));
+}
+
 // Range values of pattern n: stored, or with a resolution file the larger of the stored and the read.
 void store_range(Engine_State& st, int n, const float (&v)[5]) {
     auto& P = st.Pat;
     float* dst[5] = {&P.THMIN(n), &P.STEP(n), &P.THMAX(n), &P.PSD(n), &P.Sent0(n)};
     for (int k = 0; k < 5; ++k) *dst[k] = P.Res(n) == 0 ? v[k] : std::max(*dst[k], v[k]);
+    if (P.Res(n) != 0) warn_range_kept(st, n, v);
 }
 
 bool read_background_points(Pcr_Reader& r, int n) {

@@ -21,11 +21,6 @@ struct Setup_Context {
     bool Magdom_File_Started = false;
 };
 
-// Calculation jobs: no observed data, abscissae made from the range (|Job| 2 or 3, or Job -4).
-inline bool Calculation_Job(int job) {
-    return job == 2 || job == 3 || job == -2 || job == -3 || job == -4;
-}
-
 // Phases with an atom table: all but |Jbt| 3 and |Jbt| 2 without atoms. Only they get a cell content
 // and scattering factors.
 inline bool Phase_Has_Atoms(const Engine_State& st, int p) {

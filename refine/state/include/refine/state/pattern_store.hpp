@@ -384,4 +384,9 @@ private:
     };
 };
 
+// Calculation jobs: no observed data, abscissae made from the range (|Job| 2 or 3, or Job -4).
+inline bool Calculation_Job(int job) {
+    return job == 2 || job == 3 || job == -2 || job == -3 || job == -4;
+}
+
 } // namespace refine
