@@ -9,7 +9,8 @@ from the job's .prf in numpy:
 - with a resolution file each range value is the larger of the line's and the file's; a file without
   a range line leaves the reset's 1, 0.02, 150 in the comparison, so an energy range 20..70 keV by 0.01
   is calculated 20..150 by 0.02. The run then warns, naming the range line and the values it used;
-  a file whose range line gives the range keeps it, without a warning.
+  a file whose range line gives the range keeps it, without a warning;
+- no calculated pattern is said to have points left out of the fit (it has no observations).
 """
 import os, subprocess, sys, tempfile
 import numpy as np
@@ -102,5 +103,8 @@ for name, pcr, irf, lo, step, hi, warned in cases:
     said = [l for l in out.splitlines() if 'range line of pattern 1' in l]
     check(bool(said) == warned, '%s: %s' % (name, ('warns: ' + said[0].strip()) if said else
                                           'no warning' + (' (one expected)' if warned else '')))
+    # nothing observed, so nothing of the pattern is left out of a fit
+    left_out = [l for l in open(os.path.join(d, 'job.out')).read().splitlines() if 'non-positive variance' in l]
+    check(not left_out, '%s: no point said to be left out of the fit%s' % (name, ': ' + left_out[0] if left_out else ''))
 
 sys.exit(1 if failures else 0)

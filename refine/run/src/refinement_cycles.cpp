@@ -353,7 +353,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 int errG = 0, errL = 0, nonpos = 0;
                 if (P.Uni(p) >= 0 && P.Uni(p) <= 2)
                     nonpos = Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads);
-                if (nonpos > 0)
+                // A calculated pattern has no observations: nothing of it is fitted, nothing left out.
+                if (nonpos > 0 && !Calculation_Job(P.Job(p)))
                     list_line(" => WARNING: points with non-positive variance left out of the fit in pattern " + I(p, 3) +
                               ": " + I(nonpos, 8));
                 if (Window_Watch& w = windows[std::size_t(p)]; C.IASG != 1 && !w.ordered.empty()) {
