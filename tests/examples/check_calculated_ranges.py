@@ -16,18 +16,10 @@ import os, subprocess, sys, tempfile
 import numpy as np
 
 crvk, source = (os.path.abspath(a) for a in sys.argv[1:3])
-from checks import check, failures
+from checks import check, failures, swap
 
 rutile = open(os.path.join(source, 'refine/setup/tests/data/golden/rutile_calc.pcr')).read()
 corundum = open(os.path.join(source, 'examples/tof/corundum.pcr')).read()
-
-
-def swap(text, pairs):
-    for old, new in pairs:
-        if old not in text:
-            raise SystemExit('template line not found: ' + old)
-        text = text.replace(old, new)
-    return text
 
 
 def rutile_calc(kind, res):

@@ -478,6 +478,19 @@ std::string chi2_lines(const fs::path& sum) {
     return r;
 }
 
+// crvk run with args in the saved job's folder and in the one edited by hand: the same agreement lines.
+void same_agreement(const std::vector<std::string>& run, const fs::path& saved, const fs::path& by_hand) {
+    std::vector<std::string> args{TESSERA_CRVK};
+    args.insert(args.end(), run.begin(), run.end());
+    for (const fs::path& folder : {saved, by_hand})
+        ASSERT_EQ(Test_Support::Run_Program(args, (folder / "run.log").string(), Test_Support::Program_Input::Closed(),
+                                            folder.string()),
+                  0);
+    const std::string saved_run = chi2_lines(saved / (run[0] + ".sum"));
+    EXPECT_FALSE(saved_run.empty());
+    EXPECT_EQ(saved_run, chi2_lines(by_hand / (run[0] + ".sum")));
+}
+
 } // namespace
 
 // One visible edit, the cycle count, saved: the file differs from the original in the cycles line alone.
@@ -539,15 +552,7 @@ TEST(Job_Files, OneEditSavesOnlyItsLine) {
             text += line + "\n";
         }
         spit(by_hand, text);
-        std::vector<std::string> args{TESSERA_CRVK};
-        args.insert(args.end(), c.run.begin(), c.run.end());
-        for (const fs::path& folder : {l.t.path, t.path})
-            ASSERT_EQ(Test_Support::Run_Program(args, (folder / "run.log").string(),
-                                                Test_Support::Program_Input::Closed(), folder.string()),
-                      0);
-        const std::string saved_run = chi2_lines(l.t.path / (c.run[0] + ".sum"));
-        EXPECT_FALSE(saved_run.empty());
-        EXPECT_EQ(saved_run, chi2_lines(t.path / (c.run[0] + ".sum")));
+        same_agreement(c.run, l.t.path, t.path);
     }
 }
 
@@ -608,15 +613,7 @@ TEST(Job_Files, CodeEditKeepsTheOnePatternForm) {
             text.replace(at, from.size(), to);
         }
         spit(by_hand, text);
-        std::vector<std::string> args{TESSERA_CRVK};
-        args.insert(args.end(), c.run.begin(), c.run.end());
-        for (const fs::path& folder : {l.t.path, t.path})
-            ASSERT_EQ(Test_Support::Run_Program(args, (folder / "run.log").string(),
-                                                Test_Support::Program_Input::Closed(), folder.string()),
-                      0);
-        const std::string saved_run = chi2_lines(l.t.path / (c.run[0] + ".sum"));
-        EXPECT_FALSE(saved_run.empty());
-        EXPECT_EQ(saved_run, chi2_lines(t.path / (c.run[0] + ".sum")));
+        same_agreement(c.run, l.t.path, t.path);
     }
 }
 
