@@ -252,19 +252,14 @@ File_Result Reload_Control_File(Editor_Session& s) {
 
 namespace {
 
-bool comm_title(std::string_view title) {
-    const std::size_t k = title.find_first_not_of(' ');
-    return k != std::string_view::npos && title.substr(k, 4) == "COMM";
-}
-
 // A file of the one-pattern form under a title without COMM keeps its form while the job has one
 // pattern (a run's writer would give it the NPATT header, which its unedited lines do not fit); a title
 // made COMM by the user's choice of the classic form keeps it by the writer's own rule.
 bool keeps_one_pattern_form(const Editor_Session& s) {
     const auto& C = s.st->Ctl;
     const std::string_view file = s.file_text;
-    return C.Num_Patterns == 1 && One_Pattern_Form_Text(file) && !comm_title(file.substr(0, file.find('\n'))) &&
-           !comm_title(C.TITLE.str());
+    return C.Num_Patterns == 1 && One_Pattern_Form_Text(file) && !refine::Comm_Title(file.substr(0, file.find('\n'))) &&
+           !refine::Comm_Title(C.TITLE.str());
 }
 
 } // namespace
@@ -453,37 +448,8 @@ std::vector<long> align(const std::vector<Line>& a, const std::vector<Line>& b, 
     return a_of_b;
 }
 
-// The edited line now (the writer's) with every number the edit left alone (the same word in base, the
-// writer's line at the read) as the file wrote it (file_line), right-aligned in the writer's columns
-// where it fits; the file's line itself when that is all of it.
-std::string merge_words(std::string_view file_line, const Line_Words& o, const Line_Words& b,
-                        std::string_view now) {
-    const auto spans = word_spans(now);
-    if (o.w.size() != b.w.size() || b.w.size() != spans.size()) return std::string(now);
-    std::string out;
-    bool all_file = true;
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        const auto [from, to] = spans[k];
-        const std::string_view w = now.substr(from, to - from);
-        const bool keep = w == b.w[k] && o.number[k] && b.number[k];
-        all_file = all_file && (keep || w == o.w[k]);
-        std::string gap(now.substr(at, from - at));
-        const std::string_view put = keep ? std::string_view(o.w[k]) : w;
-        if (put.size() > w.size()) // fewer blanks before a longer word, one at least between words
-            gap.erase(0, std::min(put.size() - w.size(), gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
-        else
-            gap.append(w.size() - put.size(), ' ');
-        out += gap;
-        out += put;
-        at = to;
-    }
-    out += now.substr(at);
-    return all_file ? std::string(file_line) : out;
-}
-
-// The file's line with some of its words replaced (word index, the new word), each ending where the
-// file's word ended: fewer blanks before a longer word, one at least between words.
+// A line with some of its words replaced (word index, the new word, in order), each ending where the
+// line's word ended: fewer blanks before a longer word, one at least between words.
 std::string put_words(std::string_view file_line,
                       const std::vector<std::pair<std::size_t, std::string>>& put) {
     const auto spans = word_spans(file_line);
@@ -493,7 +459,10 @@ std::string put_words(std::string_view file_line,
         const auto [from, to] = spans[k];
         if (p == put.size() || put[p].first != k) continue;
         const std::string& w = put[p++].second;
-        std::string gap(file_line.substr(at, from - at));
+        // the words before it as they stand, then the blanks just before it
+        const std::size_t gap_from = k > 0 ? spans[k - 1].second : 0;
+        out += file_line.substr(at, gap_from - at);
+        std::string gap(file_line.substr(gap_from, from - gap_from));
         const std::size_t old_size = to - from;
         if (w.size() > old_size)
             gap.erase(0, std::min(w.size() - old_size, gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
@@ -505,6 +474,24 @@ std::string put_words(std::string_view file_line,
     }
     out += file_line.substr(at);
     return out;
+}
+
+// The edited line now (the writer's) with every number the edit left alone (the same word in base, the
+// writer's line at the read) as the file wrote it (file_line), right-aligned in the writer's columns
+// where it fits; the file's line itself when that is all of it.
+std::string merge_words(std::string_view file_line, const Line_Words& o, const Line_Words& b,
+                        std::string_view now) {
+    const auto spans = word_spans(now);
+    if (o.w.size() != b.w.size() || b.w.size() != spans.size()) return std::string(now);
+    std::vector<std::pair<std::size_t, std::string>> put;
+    bool all_file = true;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const std::string_view w = now.substr(spans[k].first, spans[k].second - spans[k].first);
+        const bool keep = w == b.w[k] && o.number[k] && b.number[k];
+        all_file = all_file && (keep || w == o.w[k]);
+        if (keep) put.emplace_back(k, o.w[k]);
+    }
+    return all_file ? std::string(file_line) : put_words(now, put);
 }
 
 // A file's line that holds several of the writer's lines one after the other (the TOF range on the

@@ -556,6 +556,31 @@ TEST(Job_Files, OneEditSavesOnlyItsLine) {
     }
 }
 
+// An edit of a later word of a line that holds two of the written lines (corundum's R_at, 1.00 made
+// 0.98765, on the cycles line that holds the TOF range): only that word changes, the words before it
+// and the range stay as the file wrote them.
+TEST(Job_Files, LaterWordOfAJoinedLineSavesOnlyItself) {
+    Loaded l(fs::path(TESSERA_SOURCE_DIR) / "examples" / "tof" / "corundum.pcr");
+    const std::string original = slurp(l.pcr);
+    Refinement_Form f = Open_Refinement_Params(*l.s.st);
+    f.r_at = 0.98765f;
+    ASSERT_FALSE(Apply_Refinement(f, *l.s.st).stay_open);
+    if (l.s.Aut_Switched_On) l.s.st->Ctl.AUT_FLAG = false;
+    ASSERT_TRUE(Save_Control_File(l.s).ok);
+    const auto was = lines_of(original), now = lines_of(slurp(l.pcr));
+    ASSERT_EQ(now.size(), was.size());
+    std::size_t edited = 0;
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (now[i] == was[i]) continue;
+        ++edited;
+        auto w = words_in(was[i]);
+        ASSERT_EQ(w.size(), 9u) << was[i];
+        w[2] = "0.98765";
+        EXPECT_EQ(words_in(now[i]), w) << was[i] << "\n" << now[i];
+    }
+    EXPECT_EQ(edited, 1u);
+}
+
 // A code edit (the scale of phase 1 refined or fixed) saved at the editor's Aut 1 in a job of the
 // one-pattern form whose title does not begin with COMM: the saved file reads, in its own form, with
 // every value and code of the edited model, and differs from the original in the edited lines alone

@@ -343,8 +343,7 @@ void prepare_for_writing(Engine_State& st) {
     auto& C = st.Ctl;
     if (C.Codes_Split) Get_Codeword(st);
     if (C.AUT_FLAG && st.Dims.Profile != Build_Profile::Editor && Aut_Forced_Off(st)) C.MAXS = 0;
-    if (C.Num_Patterns == 1 && Tessera::trim(Tessera::adjustl(C.TITLE.str())).compare(0, 4, "COMM") != 0)
-        C.SINGLE_FORM = false;
+    if (C.Num_Patterns == 1 && !Comm_Title(C.TITLE.str())) C.SINGLE_FORM = false;
     if (C.NRELL != 0) Restore_Cell_Limits(st);
 }
 
@@ -396,6 +395,11 @@ std::string control_file_text(Engine_State& st) {
 }
 
 } // namespace
+
+bool Comm_Title(std::string_view title) {
+    const std::size_t k = title.find_first_not_of(' ');
+    return k != std::string_view::npos && title.substr(k, 4) == "COMM";
+}
 
 std::string Control_File_Text(Engine_State& st, One_Pattern_Form form) {
     prepare_for_writing(st);

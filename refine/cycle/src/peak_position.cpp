@@ -3,17 +3,16 @@
 
 #include <cmath>
 
+#include "math/trigonometry.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
 
 namespace {
 
-constexpr float Rad_Deg = 57.29578f;
+constexpr float Rad_Deg = static_cast<float>(TSML_Maths::Rad_To_Deg);
 
 } // namespace
-
-float Pattern_Zero(const Pattern_Store& P, int n) { return P.Glb_Par(Glb::Zero, n) + P.Zero_i(n); }
 
 float Cw_Peak_Position(const Engine_State& st, int n, int ph, float pos, float tth) {
     const auto& P = st.Pat;

@@ -257,7 +257,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         alph1t = pp(ph, Prof::Alph1t, n) + P.Alpha1t_i(n);
         beta1t = pp(ph, Prof::Beta1t, n) + P.Beta1t_i(n);
     }
-    const float zero = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n), dtt1 = P.Glb_Par(Glb::Dtt1, n) + P.Dtt1_i(n),
+    const float zero = Pattern_Zero(P, n), dtt1 = P.Glb_Par(Glb::Dtt1, n) + P.Dtt1_i(n),
                 dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
     const float sin_bank = P.Glb_Par(Glb::Bank_Sin_Theta, n);
 

@@ -45,7 +45,7 @@ void Write_Tof_Table_Bank(Engine_State& st, int unit, int p) {
     put(unit, "(A,3F14.5)", {"TOFRG", P.THMIN(p), P.STEP(p), P.THMAX(p)});
     Tessera::write_record(unit, "!             Zero        Dtt1              Dtt2");
     put(unit, "(A,3F14.5)",
-        {"ZD2TOF", P.Glb_Par(Glb::Zero, p) + P.Zero_i(p), P.Glb_Par(Glb::Dtt1, p) + P.Dtt1_i(p),
+        {"ZD2TOF", Pattern_Zero(P, p), P.Glb_Par(Glb::Dtt1, p) + P.Dtt1_i(p),
          P.Glb_Par(Glb::Dtt2, p) + P.Dtt2_i(p)});
     Tessera::write_record(unit, "!     TOF-TWOTH of the bank");
     put(unit, "(A,F12.3)", {"TWOTH", P.Bank_2Theta(p)});

@@ -130,6 +130,10 @@ void open_hkl_file(Engine_State& st, Run_Files& f, const std::string& code, cons
 
 std::string Phase_Tag(int i) { return i >= 1 ? std::to_string(i) : std::string(); }
 
+std::string Pattern_File_Suffix(const Engine_State& st, int k) {
+    return st.Run.Multi_Pattern_Flag ? "_" + (k >= 1 ? std::to_string(k) : std::string()) : std::string();
+}
+
 void Report_Open_Error(Engine_State& st, const Run_Files& files, int unit) {
     const std::string why = files.Open_Problem.empty() ? std::string() : " (" + files.Open_Problem + ")";
     fail(st, " => Error opening file: " + Tessera::trim(files.Full_File_Name) + unit_text(unit) + why);
@@ -173,7 +177,7 @@ void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool 
         st.Run.Multi_Pattern_Flag = true;
         return;
     }
-    f.Pattern_Suffix = st.Run.Multi_Pattern_Flag ? "_" + (k >= 1 ? std::to_string(k) : std::string()) : std::string();
+    f.Pattern_Suffix = Pattern_File_Suffix(st, k);
     const std::string code = Tessera::trim(Job_Code(st.Pat).text);
     const std::string& sfx = f.Pattern_Suffix;
     const std::string ph = Phase_Tag(i);

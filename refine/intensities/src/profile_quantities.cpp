@@ -247,7 +247,7 @@ Profile_Pattern_Items Profile_Pattern_Items_Of(const Engine_State& st, int k, in
     Profile_Pattern_Items c;
     c.Uni = s.Uni(k);
     c.Npr = s.Npr_Patt(k);
-    c.Z0 = s.Glb_Par(Glb::Zero, k) + s.Zero_i(k);
+    c.Z0 = Pattern_Zero(s, k);
     c.Res = s.Res(k);
     c.Lambda = {s.Lambda1_2(1, k), s.Lambda1_2(2, k)};
     if (c.Uni == 0) {

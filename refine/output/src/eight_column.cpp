@@ -68,7 +68,7 @@ std::vector<std::string> Eight_Column_Lines(const Engine_State& st, int p, const
         l4 += fmt_F(P.Glb_Par(Glb::Zero, p), 10, 5) + fmt_F(P.Glb_Par(Glb::SyCos, p), 10, 5) +
               fmt_F(P.Glb_Par(Glb::SySin, p), 10, 5);
     else
-        l4 += fmt_F(P.Glb_Par(Glb::Zero, p) + P.Zero_i(p), 10, 5) + fmt_F(P.Dtt1_Eff(p), 10, 5) +
+        l4 += fmt_F(Pattern_Zero(P, p), 10, 5) + fmt_F(P.Dtt1_Eff(p), 10, 5) +
               fmt_F(P.Dtt2_Eff(p), 10, 5);
     out.push_back(l4);
 

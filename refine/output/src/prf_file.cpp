@@ -103,7 +103,7 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
     // Numbers line.
     const bool cw = P.Uni(n) == 0;
     put(one_record("(i3,i7,5f12.5,i5)", {nph, npts, P.Lambda1_2(1, n), P.Lambda1_2(2, n),
-                                         cw ? P.Glb_Par(Glb::Zero, n) : P.Glb_Par(Glb::Zero, n) + P.Zero_i(n),
+                                         cw ? P.Glb_Par(Glb::Zero, n) : Pattern_Zero(P, n),
                                          cw ? P.Glb_Par(Glb::SyCos, n) : P.Dtt1_Eff(n),
                                          cw ? P.Glb_Par(Glb::SySin, n) : P.Dtt2_Eff(n), cw ? 0 : P.Uni(n)}));
 

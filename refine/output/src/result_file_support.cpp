@@ -47,10 +47,6 @@ void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool varian
     if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
 }
 
-std::string Pattern_File_Suffix(const Engine_State& st, int n) {
-    return st.Run.Multi_Pattern_Flag ? "_" + std::to_string(n) : std::string();
-}
-
 std::string Cif_Block_Name(const Engine_State& st) {
     std::string code = Job_Code(st.Pat).trimmed();
     if (const auto slash = code.find_last_of("/\\"); slash != std::string::npos) code.erase(0, slash + 1);

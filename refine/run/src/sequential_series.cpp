@@ -17,6 +17,7 @@
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/output/seq_summary_file.hpp"
 #include "refine/state/messages.hpp"
 
@@ -170,26 +171,19 @@ void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const st
 
 std::vector<Series_Copy> Series_Copies(const Engine_State& st) {
     const std::string code = Tessera::trim(Job_Code(st.Pat).text);
+    // The run's own names (the pattern's suffix in a run of several patterns), under its data files'.
     const int npatt = st.Ctl.Num_Patterns, nph = st.Ctl.NPHASE;
-    // A run of several patterns names its files with the pattern's suffix, as the run's file names do.
-    const bool multi = npatt > 1;
     auto dat = [&](int p) { return st.Pat.Dat_File(p).trimmed(); };
     auto num = [](int v) { return std::to_string(v); };
     std::vector<Series_Copy> c;
-    if (st.Rec.Seq_Save_Prf) {
-        if (!multi)
-            c.push_back({code + ".prf", dat(1) + ".prf"});
-        else
-            for (int p = 1; p <= npatt; ++p) c.push_back({code + "_" + num(p) + ".prf", dat(p) + ".prf"});
-    }
-    if (st.Rec.Seq_Save_Hkl) {
-        if (!multi)
-            for (int h = 1; h <= nph; ++h) c.push_back({code + num(h) + ".hkl", dat(1) + "_" + num(h) + ".hkl"});
-        else
-            for (int p = 1; p <= npatt; ++p)
-                for (int h = 1; h <= nph; ++h)
-                    c.push_back({code + num(h) + "_" + num(p) + ".hkl", dat(p) + "_" + num(h) + ".hkl"});
-    }
+    if (st.Rec.Seq_Save_Prf)
+        for (int p = 1; p <= npatt; ++p)
+            c.push_back({code + Pattern_File_Suffix(st, p) + ".prf", dat(p) + ".prf"});
+    if (st.Rec.Seq_Save_Hkl)
+        for (int p = 1; p <= npatt; ++p)
+            for (int h = 1; h <= nph; ++h)
+                c.push_back(
+                    {code + Phase_Tag(h) + Pattern_File_Suffix(st, p) + ".hkl", dat(p) + "_" + num(h) + ".hkl"});
     if (st.Rec.Seq_Save_Mic)
         for (int h = 1; h <= nph; ++h) {
             c.push_back({code + num(h) + ".mic", dat(1) + "_" + num(h) + ".mic"});

@@ -130,6 +130,8 @@ bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, 
 // with "COMM"; Kept writes the one-pattern form whatever the title (the editor's save of a file in that
 // form keeps it), the model's flag left as the title rule sets it.
 enum class One_Pattern_Form { By_Title, Kept };
+// The title rule of that form: a title that begins with "COMM" (blanks before it aside).
+bool Comm_Title(std::string_view title);
 // The text the writer would write, without touching any file (the blocks in their order).
 std::string Control_File_Text(Engine_State& st, One_Pattern_Form form = One_Pattern_Form::By_Title);
 

@@ -7,10 +7,6 @@
 
 namespace refine {
 
-// The zero of pattern n on its axis: the refined zero and the resolution file's instrumental one. The
-// peak positions carry it, and the writers that report a zero-corrected axis take it off.
-float Pattern_Zero(const Pattern_Store& P, int n);
-
 // Reflection k of phase ph on pattern n, from its stored position and spacing: the refined and the
 // instrumental zero, then Dtt2 d² (time of flight, except profile 10, whose stored time is whole),
 // Dtt2 / d² (energy dispersive), or the displacement terms with the phase's own shifts (2θ).

@@ -28,6 +28,9 @@ std::string Job_Files_Problem(const Engine_State& st);
 
 // The phase number as text ("1" .. "16"); empty for a number below 1.
 std::string Phase_Tag(int i);
+// What the run's files of pattern k carry after the job's code: "_k" in a run of several patterns (an
+// empty number for k below 1), else nothing.
+std::string Pattern_File_Suffix(const Engine_State& st, int k);
 
 // Opens the file of option nopf for pattern k and phase i on its unit (variant: the ".msf" form of
 // option 7). Option 1000 marks a run of several patterns. On failure Run_Error_Flag is -1 and

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "refine/host/run_files.hpp" // Pattern_File_Suffix: the run files' pattern suffix
 #include "refine/listing/listing_lines.hpp" // Put_Line, Put_Lines: records through a Fortran layout
 #include "cell/displacement_parameters.hpp"
 #include "refine/state/engine_state.hpp"
@@ -25,10 +26,6 @@ std::string Title_Without_Comm(const Engine_State& st);
 // Opens run file nopf (pattern k, phase i) through Open_Run_File; on failure the run stops with the
 // open's message (Stop_Warning_Message with a nonzero flag). The pattern suffix follows the run.
 void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool variant = false);
-
-// The pattern suffix of the run's file names, as Open_Run_File forms it: "_" and n in a run of several
-// patterns, empty otherwise.
-std::string Pattern_File_Suffix(const Engine_State& st, int n);
 
 // The name of a CIF data block after the run's code: its file name without folders, blanks or
 // anything a block name may not hold; "run" when nothing is left. CIF readers refuse a bare data_.

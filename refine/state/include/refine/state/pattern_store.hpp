@@ -10,6 +10,7 @@
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
+#include "refine/state/global_slots.hpp"
 #include "refine/state/limits.hpp"
 #include "refine/state/registry.hpp"
 
@@ -383,6 +384,10 @@ private:
         template <class T> void add_value(std::string_view, T&, Store_Axes, Store_Table) {}
     };
 };
+
+// The zero of pattern n on its axis: the refined zero and the resolution file's instrumental one. The
+// peak positions carry it, and the writers that report a zero-corrected axis take it off.
+inline float Pattern_Zero(const Pattern_Store& P, int n) { return P.Glb_Par(Glb::Zero, n) + P.Zero_i(n); }
 
 // Calculation jobs: no observed data, abscissae made from the range (|Job| 2 or 3, or Job -4).
 inline bool Calculation_Job(int job) {
