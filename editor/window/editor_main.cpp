@@ -183,12 +183,7 @@ File_Result Editor::write_with_aut(const std::function<File_Result()>& f) {
         session.Aut_Switched_On = false;
     }
     if (!keep_aut_off) return f();
-    session.st->Ctl.AUT_FLAG = false;
-    File_Result r = f();
-    session.st->Ctl.AUT_FLAG = true;
-    // the editor goes on numbering; the job counts as saved
-    if (r.ok) Write_Sequence_Text(session, session.baseline);
-    return r;
+    return Save_Keeping_Aut_0(session, f);
 }
 
 bool Editor::settle_changes() {

@@ -767,6 +767,18 @@ File_Result Save_Control_File(Editor_Session& s) {
     return save_from(s, s.New_File_Flag || s.job.empty() ? std::string() : s.control_file());
 }
 
+File_Result Save_Keeping_Aut_0(Editor_Session& s, const std::function<File_Result()>& save) {
+    // Without Aut the write sequence joins an item that has no number to codeword 0 and keeps the gap
+    // of a fixed one: number at the editor's Aut first, as the read did.
+    std::string numbered;
+    if (File_Result r = Write_Sequence_Text(s, numbered); !r.ok) return r;
+    s.st->Ctl.AUT_FLAG = false;
+    File_Result r = save();
+    s.st->Ctl.AUT_FLAG = true;
+    if (r.ok) Write_Sequence_Text(s, s.baseline);
+    return r;
+}
+
 File_Result Save_Control_File_As(Editor_Session& s, const std::string& path) {
     if (path.empty()) return {}; // cancelled: nothing is written
     const std::string old_job = s.job;

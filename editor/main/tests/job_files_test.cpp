@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "not_regular_files.hpp"
+#include "orvex/atoms_form.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/refinement_form.hpp"
@@ -639,6 +640,58 @@ TEST(Job_Files, CodeEditKeepsTheOnePatternForm) {
         }
         spit(by_hand, text);
         same_agreement(c.run, l.t.path, t.path);
+    }
+}
+
+// PbSO4 (Aut 0, 32 parameters numbered by hand) saved with its Aut 0 kept after refine boxes of the
+// atom page changed: the ticked occupancy of Pb takes the next number (33), or the gap a fixed Biso of
+// O1 leaves (24); only the code lines and the count change, the file keeps Aut 0, and crvk gives the
+// same agreement as on the original with the same codes typed by hand (a tick lost or a gap left, crvk
+// would refine 32 parameters or stop at the hole).
+TEST(Job_Files, RefineBoxesSavedAtAut0TakeTheEditorsNumbers) {
+    const fs::path job = fs::path(TESSERA_SOURCE_DIR) / "examples/pbso4/pbso4.pcr";
+    const std::string pb = "                111.00     0.00   121.00   221.00      0.00";
+    const std::string o1 = "                151.00     0.00   161.00   241.00      0.00";
+    struct Case {
+        bool fix_o1_biso;
+        std::vector<std::pair<std::string, std::string>> hand; // the codes typed by hand
+    };
+    const Case cases[] = {
+        {false,
+         {{pb, "                111.00     0.00   121.00   221.00    331.00"},
+          {"      32    !Number", "      33    !Number"}}},
+        {true,
+         {{pb, "                111.00     0.00   121.00   221.00    241.00"},
+          {o1, "                151.00     0.00   161.00     0.00      0.00"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fix_o1_biso ? "Pb occupancy ticked, O1 Biso fixed" : "Pb occupancy ticked");
+        Loaded l(job);
+        ASSERT_TRUE(l.s.Aut_Switched_On);
+        const std::string original = slurp(l.pcr);
+        auto& st = *l.s.st;
+        Crystal_Atoms_Form f = Fill_Crystal_Atoms(st, 1);
+        ASSERT_EQ(f.atoms.size(), 5u);
+        ASSERT_FALSE(f.atoms[0].pairs[4].ticked);
+        f.atoms[0].pairs[4].ticked = true;
+        if (c.fix_o1_biso) f.atoms[2].pairs[3].ticked = false;
+        ASSERT_FALSE(Apply_Crystal_Atoms(f, st).stay_open);
+        ASSERT_TRUE(Save_Keeping_Aut_0(l.s, [&] { return Save_Control_File(l.s); }).ok);
+        EXPECT_TRUE(st.Ctl.AUT_FLAG); // the editor goes on numbering
+        EXPECT_FALSE(Model_Changed(l.s));
+        std::string by_hand_text = original;
+        for (const auto& [from, to] : c.hand) {
+            const std::size_t at = by_hand_text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            by_hand_text.replace(at, from.size(), to);
+        }
+        const auto want = lines_of(by_hand_text), now = lines_of(slurp(l.pcr));
+        ASSERT_EQ(now.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(words_in(now[i]), words_in(want[i])) << "line " << i + 1 << ": " << now[i];
+        Temp_Folder t;
+        spit(stage(job, t), by_hand_text);
+        same_agreement({"pbso4"}, l.t.path, t.path);
     }
 }
 

@@ -5,6 +5,7 @@
 // nothing writes an invalid model.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,10 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
 bool One_Pattern_Form_Text(std::string_view text);
 // Save into <job>.pcr (the job must be named; the caller asks for a name first).
 File_Result Save_Control_File(Editor_Session& s);
+// A save (Save or Save As, in save) that writes the file's Aut 0: the codes numbered first as the editor
+// numbers them (an item ticked since the read takes the next free number, a fixed one leaves no gap),
+// then written with Aut 0; the editor goes on numbering and the job counts as saved.
+File_Result Save_Keeping_Aut_0(Editor_Session& s, const std::function<File_Result()>& save);
 // Save As: path "" is a cancelled dialog and writes nothing; otherwise the job takes the path (its
 // extension cut) and is written there.
 File_Result Save_Control_File_As(Editor_Session& s, const std::string& path);
