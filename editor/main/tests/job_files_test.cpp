@@ -20,6 +20,7 @@
 #include "orvex/atoms_form.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/job_names.hpp"
+#include "orvex/pattern_forms.hpp"
 #include "orvex/refinement_form.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/control_file.hpp"
@@ -693,6 +694,47 @@ TEST(Job_Files, RefineBoxesSavedAtAut0TakeTheEditorsNumbers) {
         spit(stage(job, t), by_hand_text);
         same_agreement({"pbso4"}, l.t.path, t.path);
     }
+}
+
+// The Patterns page shows each pattern's weight as the file gives it (W_PAT 1.000 1.000: 1, not the
+// 0.5 that crvk's relative contribution makes of it); a weight of 0.25 typed for pattern 2 is saved as
+// the one word it changes, and crvk's relative contributions are the page's weights over their sum
+// (1 / 1.25 and 0.25 / 1.25).
+TEST(Job_Files, PatternWeightsShownAndSavedAsTheFileGivesThem) {
+    Loaded l("two_tof_patterns.pcr");
+    for (const char* name : {"corundum_tof.xys", "corundum_tof_copy.xys"})
+        fs::copy_file(fs::path(TESSERA_SOURCE_DIR) / "examples/tof/corundum_tof.xys", l.t.path / name);
+    const std::string original = slurp(l.pcr);
+    auto& st = *l.s.st;
+    Patterns_Form f = Open_Patterns(st);
+    const float first = f.weight;
+    EXPECT_FLOAT_EQ(first, 1.0f);
+    Patterns_Button(f, st, Button_Nav_Next);
+    ASSERT_EQ(f.current, 2);
+    EXPECT_FLOAT_EQ(f.weight, 1.0f);
+    f.weight = 0.25f;
+    Apply_Patterns(f, st);
+    if (l.s.Aut_Switched_On) st.Ctl.AUT_FLAG = false;
+    ASSERT_TRUE(Save_Control_File(l.s).ok);
+    const auto was = lines_of(original), now = lines_of(slurp(l.pcr));
+    ASSERT_EQ(now.size(), was.size());
+    std::size_t edited = 0;
+    for (std::size_t i = 0; i < was.size(); ++i)
+        if (was[i].rfind("W_PAT", 0) == 0) {
+            ++edited;
+            EXPECT_EQ(words_in(now[i]), (std::vector<std::string>{"W_PAT", "1.000", "0.250"})) << now[i];
+        }
+    EXPECT_EQ(edited, 1u);
+    ASSERT_EQ(Test_Support::Run_Program({TESSERA_CRVK, "two_tof_patterns"}, (l.t.path / "run.log").string(),
+                                        Test_Support::Program_Input::Closed(), l.t.path.string()),
+              0);
+    std::vector<double> shares;
+    for (const auto& line : lines_of(slurp(l.t.path / "two_tof_patterns.out")))
+        if (const auto at = line.find("Relative contribution:"); at != std::string::npos)
+            shares.push_back(std::stod(line.substr(at + 22)));
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_NEAR(shares[0], first / (first + 0.25), 5e-5);
+    EXPECT_NEAR(shares[1], 0.25 / (first + 0.25), 5e-5);
 }
 
 namespace {

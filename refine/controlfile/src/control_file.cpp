@@ -273,7 +273,8 @@ bool Control_File_Reader::Read_First_Lines() {
 }
 
 bool Control_File_Reader::Read_Header() {
-    normalise_weights(r_.st);
+    // the editor shows and saves the weights as the file gives them
+    if (r_.st.Dims.Profile != Build_Profile::Editor) normalise_weights(r_.st);
     if (!Read_Job_Header(r_)) return false;
     return r_.st.Ctl.SINGLE_FORM || Read_File_Names(r_);
 }
