@@ -110,6 +110,28 @@ inline std::optional<float> cell_of(int grid, int col, int row) {
     return static_cast<float>(v);
 }
 
+// The integer cells of an atom grid read back: a cell that holds no integer (a word, 0.01) keeps the
+// value it had and is named, so that OK refuses the page instead of saving a 0 nobody typed.
+struct Integer_Cells {
+    std::string unread; // "Atom #  1 (Mn1), cells Mag. Rot." for the first row with such cells
+    std::string row;
+    void get(int grid, int col, int r, int& value, const char* name) {
+        gk::dialog_error_clear();
+        const long long v = gk::grid_get_integer(grid, col, r);
+        if (gk::dialog_error()) row += (row.empty() ? "" : " ") + std::string(name);
+        else value = static_cast<int>(v);
+    }
+    void end_row(const std::string& caption, const std::string& label) {
+        if (!row.empty() && unread.empty()) unread = caption + " (" + label + "), cells " + row;
+        row.clear();
+    }
+    // true when every cell was read; otherwise the box that names them
+    bool all_read(const char* message) const {
+        if (!unread.empty()) TSML_Message_Windows::Error_Message_Stop(std::string(message) + ": " + unread);
+        return unread.empty();
+    }
+};
+
 // A field pair: the value cell coloured by its state and the check box beside it.
 inline void put_pair(int grid, int col, int row, const Field_Row& f, const char* format) {
     gk::grid_cell_colour(grid, col, row, State_Colour(f.state), -1);

@@ -997,7 +997,8 @@ void show_atoms(const Crystal_Atoms_Form& f) {
 }
 
 // The grids back into the form; the lower grid's rows go to the atoms the form showed them for.
-void read_atoms(Crystal_Atoms_Form& f) {
+kit::Integer_Cells read_atoms(Crystal_Atoms_Form& f) {
+    kit::Integer_Cells ints;
     const std::vector<int> sash = Sash_Grid_Atoms(f);
     for (int b = 0; b < static_cast<int>(sash.size()) && 3 * b + 3 <= gk::grid_row_count(Grid_Atm_Sash);
          ++b) {
@@ -1033,8 +1034,10 @@ void read_atoms(Crystal_Atoms_Form& f) {
         for (int c = 0; c < 5; ++c) get_pair(Grid_Atm_List, 3 + 2 * c, i, a.pairs[std::size_t(c)]);
         const int option = gk::grid_get_option(Grid_Atm_List, 13, i);
         if (option >= 1) a.option = option;
-        a.spc = static_cast<int>(gk::grid_get_integer(Grid_Atm_List, 14, i));
+        if (f.species_editable) ints.get(Grid_Atm_List, 14, i, a.spc, "Species"); // else shown as read
+        ints.end_row(Atom_Row_Caption(i), a.label);
     }
+    return ints;
 }
 
 } // namespace
@@ -1074,7 +1077,7 @@ void Atoms_Page_Crystal(Editor& e, int q) {
             }
         },
         [&] {
-            read_atoms(f);
+            if (!read_atoms(f).all_read(Atom_Cells_Message)) return false;
             return closes(Apply_Crystal_Atoms(f, st));
         });
 }

@@ -214,7 +214,8 @@ void show_magnetic(const Magnetic_Atoms_Form& f) {
 }
 
 // The grids back into the form: the lower grids by the types they were shown with, then the atom grid.
-void read_magnetic(Magnetic_Atoms_Form& f) {
+kit::Integer_Cells read_magnetic(Magnetic_Atoms_Form& f) {
+    kit::Integer_Cells ints;
     const Page_Grids g = grids_of(f.page);
     for (const auto& p : pair_cells(f)) {
         if (p.row > gk::grid_row_count(p.grid)) continue;
@@ -225,15 +226,17 @@ void read_magnetic(Magnetic_Atoms_Form& f) {
         a.label = trim(gk::grid_get_string(g.atoms, 1, i));
         a.typ = trim(gk::grid_get_string(g.atoms, 2, i));
         if (g.mag_vek) {
-            a.mag = static_cast<int>(gk::grid_get_integer(g.atoms, 3, i));
-            a.vek = static_cast<int>(gk::grid_get_integer(g.atoms, 4, i));
+            ints.get(g.atoms, 3, i, a.mag, "Mag. Rot.");
+            ints.get(g.atoms, 4, i, a.vek, "Prog. Vec.");
         }
         if (f.page == Magnetic_Page::Crystal_Magnetic) {
             const int option = gk::grid_get_option(g.atoms, 15, i);
             if (option >= 1) a.n_type = option - 1;
-            a.spc = static_cast<int>(gk::grid_get_integer(g.atoms, 16, i));
+            ints.get(g.atoms, 16, i, a.spc, "Species");
         }
+        ints.end_row(Atom_Row_Caption(i), a.label);
     }
+    return ints;
 }
 
 void magnetic_page(Editor& e, int q, Magnetic_Page page) {
@@ -273,7 +276,7 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
             }
         },
         [&] {
-            read_magnetic(f);
+            if (!read_magnetic(f).all_read(Atom_Cells_Message)) return false;
             return closes(Apply_Magnetic_Atoms(f, st));
         });
 }
@@ -629,7 +632,8 @@ std::optional<int> int_cell(int grid, int col, int row) {
     return static_cast<int>(v);
 }
 
-void read_modes(Modes_Atoms_Form& f) {
+kit::Integer_Cells read_modes(Modes_Atoms_Form& f) {
+    kit::Integer_Cells ints;
     auto& a = f.atoms;
     const auto lower = Lower_Grid_Atoms(a);
     for (int r = 1; r <= static_cast<int>(lower.size()) && r <= gk::grid_row_count(Grid_Modes_Aniso); ++r) {
@@ -646,7 +650,8 @@ void read_modes(Modes_Atoms_Form& f) {
         for (int k = 0; k < 5; ++k) get_pair(Grid_Modes_Atoms, 3 + 2 * k, i, r.pairs[std::size_t(k)]);
         const int option = gk::grid_get_option(Grid_Modes_Atoms, 13, i);
         if (option >= 1) r.option = option;
-        if (a.species_editable) r.spc = static_cast<int>(gk::grid_get_integer(Grid_Modes_Atoms, 14, i));
+        if (a.species_editable) ints.get(Grid_Modes_Atoms, 14, i, r.spc, "Species");
+        ints.end_row(Atom_Row_Caption(i), r.label);
     }
     for (int j = 1; j <= f.vector_count && j <= gk::grid_row_count(Grid_Modes_Vectors); ++j) {
         auto& v = f.vectors[std::size_t(j - 1)];
@@ -662,6 +667,7 @@ void read_modes(Modes_Atoms_Form& f) {
         get_pair(Grid_Modes_Amplitudes, 2, k, m.value);
         m.flag = int_cell(Grid_Modes_Amplitudes, 4, k);
     }
+    return ints;
 }
 
 } // namespace
@@ -718,7 +724,7 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
             }
         },
         [&] {
-            read_modes(f);
+            if (!read_modes(f).all_read(Atom_Cells_Message)) return false;
             return closes(Apply_Modes_Atoms(f, st));
         });
 }
@@ -1081,7 +1087,8 @@ void show_modulated(const Modulated_Atoms_Form& f) {
     state(Grid_Modul_Waves, !waves.empty());
 }
 
-void read_modulated(Modulated_Atoms_Form& f) {
+kit::Integer_Cells read_modulated(Modulated_Atoms_Form& f) {
+    kit::Integer_Cells ints;
     const auto mag = Modulated_Magnetic_Atoms(f);
     for (int r = 1; r <= static_cast<int>(mag.size()) && r <= gk::grid_row_count(Grid_Modul_Magnetic); ++r) {
         auto& a = f.atoms[std::size_t(mag[std::size_t(r - 1)] - 1)];
@@ -1105,13 +1112,15 @@ void read_modulated(Modulated_Atoms_Form& f) {
         auto& a = f.atoms[std::size_t(i - 1)];
         a.label = trim(gk::grid_get_string(Grid_Modul_Atoms, 1, i));
         a.typ = trim(gk::grid_get_string(Grid_Modul_Atoms, 2, i));
-        a.mag = static_cast<int>(gk::grid_get_integer(Grid_Modul_Atoms, 3, i));
-        a.vek = static_cast<int>(gk::grid_get_integer(Grid_Modul_Atoms, 4, i));
+        ints.get(Grid_Modul_Atoms, 3, i, a.mag, "Mag. Rot.");
+        ints.get(Grid_Modul_Atoms, 4, i, a.vek, "Prog. Vec.");
+        ints.end_row(Atom_Row_Caption(i), a.label);
         for (int k = 0; k < 5; ++k) get_pair(Grid_Modul_Atoms, 5 + 2 * k, i, a.slots[std::size_t(k)]);
         const int option = gk::grid_get_option(Grid_Modul_Atoms, 15, i);
         if (option >= 1) a.n_type = option - 1;
         a.nki = int_cell(Grid_Modul_Atoms, 16, i);
     }
+    return ints;
 }
 
 } // namespace
@@ -1153,7 +1162,7 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
             }
         },
         [&] {
-            read_modulated(f);
+            if (!read_modulated(f).all_read(Atom_Cells_Message)) return false;
             return closes(Apply_Modulated_Atoms(f, st));
         });
 }
