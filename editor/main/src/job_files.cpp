@@ -609,9 +609,13 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
             align_ranges(
                 std::size_t(pb + 1), std::size_t(i), std::size_t(pn + 1), std::size_t(qn),
                 [&](std::size_t x, std::size_t y) {
-                    return b[x] == n[y] ? 3u : same_shape(bw[x], nw[y]) ? 1u : 0u;
+                    // a line of another form in the place of one (a phase renamed) still takes its place
+                    return b[x] == n[y]                 ? 6u
+                           : same_shape(bw[x], nw[y])   ? 2u
+                           : !bw[x].comment && !nw[y].comment ? 1u
+                                                          : 0u;
                 },
-                3, b_of_n);
+                6, b_of_n);
             std::vector<long> n_of_x(std::size_t(i - pb), -1); // the writer's line now of each at the read
             for (long j = pn + 1; j < qn; ++j)
                 if (b_of_n[std::size_t(j)] >= 0) n_of_x[std::size_t(b_of_n[std::size_t(j)] - pb)] = j;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "orvex/job_files.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/pattern_forms.hpp"
+#include "orvex/phase_forms.hpp"
 #include "orvex/refinement_form.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/control_file.hpp"
@@ -735,6 +737,39 @@ TEST(Job_Files, PatternWeightsShownAndSavedAsTheFileGivesThem) {
     ASSERT_EQ(shares.size(), 2u);
     EXPECT_NEAR(shares[0], first / (first + 0.25), 5e-5);
     EXPECT_NEAR(shares[1], 0.25 / (first + 0.25), 5e-5);
+}
+
+// The phase renamed in a job of two patterns whose background lines stop at 12 coefficients (the
+// writer's have 24, so that the phase's heading comments are no line the writer's text shares): the
+// new name stands where the old one stood, after those comments, every other line of the file stays in
+// its order, and crvk gives the same agreement as on the original with the name typed by hand (before,
+// the name went before the heading and crvk refused the file: "Line 48 of two.pcr is a line too many").
+TEST(Job_Files, PhaseNameSavedInItsPlace) {
+    Loaded l("two_tof_patterns.pcr");
+    const std::string original = slurp(l.pcr);
+    Phases_Form f = Open_Phases(*l.s.st);
+    ASSERT_EQ(f.name, "corundum");
+    f.name = "alumina";
+    Apply_Phases(f, *l.s.st);
+    if (l.s.Aut_Switched_On) l.s.st->Ctl.AUT_FLAG = false;
+    ASSERT_TRUE(Save_Control_File(l.s).ok);
+    std::string by_hand = original;
+    by_hand.replace(by_hand.find("\ncorundum\n"), 10, "\nalumina\n");
+    const auto want = lines_of(by_hand), now = lines_of(slurp(l.pcr));
+    std::size_t k = 0; // the lines of the hand-edit one after the other in the saved file
+    for (const auto& line : now)
+        if (k < want.size() && line == want[k]) ++k;
+    EXPECT_EQ(k, want.size()) << "missing or moved: " << (k < want.size() ? want[k] : "");
+    const auto name = std::find(now.begin(), now.end(), "alumina");
+    ASSERT_NE(name, now.end());
+    EXPECT_EQ(*(name - 1), "!  Data for PHASE number:   1");
+    Temp_Folder t;
+    spit(stage(l.pcr, t), by_hand);
+    for (const fs::path& folder : {l.t.path, t.path})
+        for (const char* data : {"corundum_tof.xys", "corundum_tof_copy.xys"})
+            fs::copy_file(fs::path(TESSERA_SOURCE_DIR) / "examples/tof/corundum_tof.xys", folder / data,
+                          fs::copy_options::overwrite_existing);
+    same_agreement({"two_tof_patterns"}, l.t.path, t.path);
 }
 
 namespace {
