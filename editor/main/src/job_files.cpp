@@ -399,6 +399,17 @@ bool same_shape(const Line_Words& a, const Line_Words& b) {
     return true;
 }
 
+// The same values before a comment the writer puts at the end of the line ("NPATT 2 1 1" and the
+// writer's "NPATT 2 1 1 <- Flags for patterns ...").
+bool same_before_comment(const Line_Words& file, const Line_Words& writer) {
+    if (file.comment || writer.comment || file.w.empty() || writer.w.size() <= file.w.size()) return false;
+    const std::string& c = writer.w[file.w.size()];
+    if (c.rfind("!", 0) != 0 && c.rfind("<-", 0) != 0) return false;
+    Line_Words head = writer;
+    head.w.resize(file.w.size());
+    return same_values(file, head);
+}
+
 // The writer's line that only fills in what a reader takes as given: a comment or numbers all zero.
 bool filler(const Line_Words& l) {
     if (l.comment) return true;
@@ -550,7 +561,9 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         align_ranges(
             0, o.size(), 0, b.size(),
             [&](std::size_t x, std::size_t y) {
-                return same_values(ow[x], bw[y]) ? 3u : shapes && same_shape(ow[x], bw[y]) ? 1u : 0u;
+                return same_values(ow[x], bw[y])                                                      ? 3u
+                       : shapes && (same_shape(ow[x], bw[y]) || same_before_comment(ow[x], bw[y])) ? 1u
+                                                                                                     : 0u;
             },
             3, o_of_b);
         return o_of_b;

@@ -720,13 +720,11 @@ TEST(Job_Files, PatternWeightsShownAndSavedAsTheFileGivesThem) {
     ASSERT_TRUE(Save_Control_File(l.s).ok);
     const auto was = lines_of(original), now = lines_of(slurp(l.pcr));
     ASSERT_EQ(now.size(), was.size());
-    std::size_t edited = 0;
     for (std::size_t i = 0; i < was.size(); ++i)
-        if (was[i].rfind("W_PAT", 0) == 0) {
-            ++edited;
+        if (was[i].rfind("W_PAT", 0) == 0)
             EXPECT_EQ(words_in(now[i]), (std::vector<std::string>{"W_PAT", "1.000", "0.250"})) << now[i];
-        }
-    EXPECT_EQ(edited, 1u);
+        else
+            EXPECT_EQ(now[i], was[i]); // the NPATT line above it too, without the writer's comment
     ASSERT_EQ(Test_Support::Run_Program({TESSERA_CRVK, "two_tof_patterns"}, (l.t.path / "run.log").string(),
                                         Test_Support::Program_Input::Closed(), l.t.path.string()),
               0);
@@ -822,6 +820,11 @@ TEST(KeepUneditedLines, OnlyEditedLinesTakeTheWritersForm) {
          "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  201.00000  201.00000  111.00000  "
          "201.00000\n",
          "COMM job\n! cell\n 4.755 4.755 12.985\n  201.00000  201.00000      111.0  201.00000\n"},
+        {"a comment the writer puts at the end of a line beside an edit",
+         "COMM job\nNPATT   2   1   1\nW_PAT   1.000   1.000\n",
+         "COMM job\nNPATT      2       1 1 <- Flags for patterns\nW_PAT   1.000   1.000\n",
+         "COMM job\nNPATT      2       1 1 <- Flags for patterns\nW_PAT   1.000   0.250\n",
+         "COMM job\nNPATT   2   1   1\nW_PAT   1.000   0.250\n"},
         {"a comment of the file beside an edit", "COMM job\nA 1\n! mine\nB 2\n", "COMM job\nA 1\nB 2\n",
          "COMM job\nA 1\nB 3\n", "COMM job\nA 1\n! mine\nB 3\n"},
         // the file's TOF range on its cycles line, which the writer puts on a line of its own
