@@ -561,9 +561,9 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         align_ranges(
             0, o.size(), 0, b.size(),
             [&](std::size_t x, std::size_t y) {
-                return same_values(ow[x], bw[y])                                                      ? 3u
+                return same_values(ow[x], bw[y])                                                   ? 3u
                        : shapes && (same_shape(ow[x], bw[y]) || same_before_comment(ow[x], bw[y])) ? 1u
-                                                                                                     : 0u;
+                                                                                                   : 0u;
             },
             3, o_of_b);
         return o_of_b;
@@ -623,10 +623,10 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
                 std::size_t(pb + 1), std::size_t(i), std::size_t(pn + 1), std::size_t(qn),
                 [&](std::size_t x, std::size_t y) {
                     // a line of another form in the place of one (a phase renamed) still takes its place
-                    return b[x] == n[y]                 ? 6u
-                           : same_shape(bw[x], nw[y])   ? 2u
+                    return b[x] == n[y]                       ? 6u
+                           : same_shape(bw[x], nw[y])         ? 2u
                            : !bw[x].comment && !nw[y].comment ? 1u
-                                                          : 0u;
+                                                              : 0u;
                 },
                 6, b_of_n);
             std::vector<long> n_of_x(std::size_t(i - pb), -1); // the writer's line now of each at the read
