@@ -168,6 +168,40 @@ TEST(Run_Fetchel, GroupPatternEqualsNumorsToPattern) {
     }
 }
 
+// Cells at their calibrated angles (-ang) are not on one step: the formats of a first angle and a step
+// would put every second RL3 cell of the generator's calibration 0.04 degree off (4.22 for 4.18) and
+// the two cells it swaps in the wrong order, so they are refused, the file named and the status 1;
+// X, Y, Sigma keeps each angle, and the nominal grid of -prm is written in every format.
+TEST(Run_Fetchel, CalibratedAnglesOnlyInTheFormatThatHoldsThem) {
+    const std::string cal = std::string(NUMOR_TEST_DATA) + "/cal_rl3.cal";
+    struct Case { std::string options, file; int status; };
+    const Case cases[] = {
+        {"-ang -fmt 0", "c_0001.dat", 1}, {"-ang -fmt 2", "c_0001.dat", 1}, {"-ang -fmt 1", "c_0001.xys", 0},
+        {"-prm -fmt 0", "c_0001.dat", 0}, {"-prm -fmt 2", "c_0001.dat", 0},
+    };
+    for (const Case& c : cases) {
+        Working_Dir w;
+        std::string screen;
+        EXPECT_EQ(w.run("-ins rl3 -dir " + Data + " -cod c -num 125001 125002 -add N 2 -cal " + cal + " " + c.options,
+                        &screen), c.status) << c.options << "\n" << screen;
+        EXPECT_EQ(fs::exists(c.file), c.status == 0) << c.options;
+        if (c.status == 0) continue;
+        EXPECT_NE(screen.find("The points of c_0001.dat are not on one step"), std::string::npos) << screen;
+        EXPECT_NE(Test_Support::File_Text("fetchel.log").find("not on one step"), std::string::npos);
+    }
+    // what the refused formats would have lost: the written angles are not first + i step
+    Working_Dir w;
+    ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod c -num 125001 125002 -add N 2 -cal " + cal + " -ang"), 0);
+    std::istringstream in(Test_Support::File_Text("c_0001.xys"));
+    std::vector<double> x;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] == ' ') x.push_back(std::strtod(line.c_str(), nullptr));
+    ASSERT_GT(x.size(), 100u);
+    double off = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) off = std::max(off, std::abs(x[i] - (x[0] + 0.1 * double(i))));
+    EXPECT_GT(off, 0.03);
+}
+
 // A zero shift moves every point: the file keeps all of them, its range shifted (positive or not).
 TEST(Run_Fetchel, ZeroShiftKeepsEveryPoint) {
     struct Written { double from = 0, step = 0, to = 0; std::size_t values = 0; };
