@@ -2,6 +2,7 @@
 // buffer list, the groups, unpacking, the information file and the exit status.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include "numors/calibration_files.hpp"
 #include "numors/numors_to_pattern.hpp"
 #include "numors/powder_readers.hpp"
+#include "pattern/instrument_files.hpp"
 #include "pattern/pattern_writers.hpp"
+#include "pattern/xysigma_files.hpp"
 #include "peer_skip.hpp"
 #include "scratch_dir.hpp"
 
@@ -200,6 +203,45 @@ TEST(Run_Fetchel, CalibratedAnglesOnlyInTheFormatThatHoldsThem) {
     double off = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) off = std::max(off, std::abs(x[i] - (x[0] + 0.1 * double(i))));
     EXPECT_GT(off, 0.03);
+}
+
+// The monitor-block format (-fmt 2) carries the standard deviations, as its page says: crvk (Ins 5) read
+// none and took the counts as variances, which for RK5 numors averaged on one grid made 576 of the 1088
+// sigmas up to 1.48 times too large (chi2 1580 for 1843). Read by crvk's readers, every point of -fmt 2
+// has the value and the sigma of the X, Y, Sigma file of the same run (to the two decimals of its field).
+TEST(Run_Fetchel, MonitorBlockFormatKeepsTheSigmas) {
+    Test_Support::Scratch_Dir numors("fetchel_rk5_numors");
+    fs::copy_file(std::string(NUMOR_TEST_DATA) + "/rk5_a", numors.file("005001"));
+    fs::copy_file(std::string(NUMOR_TEST_DATA) + "/rk5_b", numors.file("005002"));
+    struct Case { std::string run; bool averaged; };
+    const Case cases[] = {
+        {"-ins rk5 -dir " + numors.path().string() + " -num 5001 5002 -add N 2", true},
+        {"-ins rl3 -dir " + Data + " -num 125001 125002 -add N 2 -nor 100000", false},
+    };
+    namespace TDP = TSML_Diffraction_Patterns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        Working_Dir w;
+        ASSERT_EQ(w.run(c.run + " -cod a -fmt 1"), 0);
+        ASSERT_EQ(w.run(c.run + " -cod b -fmt 2"), 0);
+        TDP::Diffraction_Pattern xys, block;
+        std::ifstream a("a_0001.xys"), b("b_0001.dat");
+        TDP::Read_Pattern_XYSigma(a, xys);
+        ASSERT_FALSE(TDP::Err_Pattern.Err_Flag) << TDP::Err_Pattern.message();
+        TDP::Read_Pattern_RM2(b, block);
+        ASSERT_FALSE(TDP::Err_Pattern.Err_Flag) << TDP::Err_Pattern.message();
+        ASSERT_EQ(block.npts, xys.npts);
+        int below_root = 0;
+        for (std::size_t i = 0; i < std::size_t(xys.npts); ++i) {
+            const double sx = std::sqrt(xys.sigma[i]), sb = std::sqrt(block.sigma[i]); // both hold variances
+            ASSERT_NEAR(block.x[i], xys.x[i], 1e-4) << i;
+            ASSERT_NEAR(block.y[i], xys.y[i], 0.005 + 1e-6 * xys.y[i]) << i;
+            ASSERT_NEAR(sb, sx, 0.005 + 1e-6 * sx) << i;
+            if (sx < 0.99 * std::sqrt(xys.y[i])) ++below_root;
+        }
+        // the RK5 points covered by both numors are averages, whose sigma is below the root of the value
+        if (c.averaged) EXPECT_GT(below_root, 500);
+    }
 }
 
 // A zero shift moves every point: the file keeps all of them, its range shifted (positive or not).
