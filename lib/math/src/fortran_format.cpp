@@ -3,6 +3,7 @@
 // the F/E choice of G editing is made in the value's own precision, as gfortran does.
 #include "math/fortran_format.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -529,6 +530,21 @@ void append_I(std::string& out, long long v, int w, int m) {
 }
 
 std::string fmt_F(double v, int w, int d) { return fortran_edit::f_field(v, w, d, 0, Sign_Mode::Processor); }
+
+int read_back_decimals(float v, int d, int top) {
+    for (int k = d; k <= top; ++k) {
+        const std::string t = fmt_F(v, 0, k);
+        if (t.find('*') == std::string::npos && std::strtof(t.c_str(), nullptr) == v) return k;
+    }
+    return d;
+}
+
+std::string fmt_F_read_back(float v, int w, int d, int top) {
+    int k = read_back_decimals(v, d, top);
+    if (k == d && std::isfinite(v) && std::strtof(fmt_F(v, 0, d).c_str(), nullptr) != v) k = top;
+    const int n = int(fmt_F(v, 0, k).size()) + 1;
+    return fmt_F(v, std::max(w, n), k);
+}
 
 void append_F(std::string& out, double v, int w, int d) {
     fortran_edit::append_f_field(out, v, w, d, 0, Sign_Mode::Processor);

@@ -71,6 +71,28 @@ void replace_excluded(Diffraction_Pattern& p, const Write_Pattern_Options& opt, 
     }
 }
 
+// The two formats of a first angle and a step place point i at first + (i - first) step: a pattern whose
+// points lie elsewhere (cells at their calibrated angles) would be read at angles it was not measured at.
+bool on_one_step(const Diffraction_Pattern& p, const Range& r) {
+    if (r.last - r.first < 1) return true;
+    const double x0 = p.x[static_cast<std::size_t>(r.first - 1)], h = p.step;
+    if (!(std::abs(h) > 0.0)) return false;
+    for (int i = r.first; i <= r.last; ++i) {
+        const double x = p.x[static_cast<std::size_t>(i - 1)];
+        if (std::abs(x - (x0 + (i - r.first) * h)) > 0.01 * std::abs(h) + 1.0e-6 * std::abs(x)) return false;
+    }
+    return true;
+}
+
+// No file when the points are not on the pattern's step, the reason in the error state.
+bool refuse_off_step(const Diffraction_Pattern& p, const Range& r, const std::string& name) {
+    if (on_one_step(p, r)) return false;
+    Set_Pattern_Error(" The points of " + name + " are not on one step of " + trim(fmt_F(p.step, 12, 5)) +
+                      " (cells at their calibrated angles?): this format holds only the first angle and the "
+                      "step; write the X, Y, Sigma format instead");
+    return true;
+}
+
 float standard_deviation(const Diffraction_Pattern& p, int i) {
     const float s = p.sigma[static_cast<std::size_t>(i - 1)];
     return p.sigma_is_variance ? std::sqrt(std::abs(s)) : s;
@@ -165,6 +187,7 @@ void Write_Pattern_Instrm(std::string_view out_file, Diffraction_Pattern& pat, c
     Out_File f(out_file);
     if (!f.ok()) return;
     const Range r = point_range(pat, opt);
+    if (refuse_off_step(pat, r, f.name())) return;
     replace_excluded(pat, opt, r);
     const int n = r.last - r.first + 1;
     f.line(pat.title.trimmed());
@@ -192,6 +215,7 @@ void Write_Pattern_Free_Format(std::string_view out_file, Diffraction_Pattern& p
     Out_File f(out_file);
     if (!f.ok()) return;
     const Range r = point_range(pat, opt);
+    if (refuse_off_step(pat, r, f.name())) return;
     replace_excluded(pat, opt, r);
     const auto xat = [&](int i) { return i >= 1 && i <= pat.npts ? pat.x[static_cast<std::size_t>(i - 1)] : 0.0f; };
     f.line(" " + fmt_F(xat(r.first), 14, 6) + " " + fmt_F(pat.step, 14, 6) + " " + fmt_F(xat(r.last), 14, 6) + "  " +

@@ -4,6 +4,7 @@
 // the simulations of the examples made first where a job fits simulated data).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,56 @@ TEST(Rerun_Job, A_Second_Run_From_The_Rewritten_File_Continues) {
     // Two patterns: the first cycle of the rerun, whose shifts start undamped, moves the X-ray
     // background 0.13 of its su, where the damped shifts of the first run had met the convergence test.
     for (const Kind& k : kinds) Expect_Rerun_Continues(k, k.name == std::string("two_patterns") ? 0.15 : 0.1);
+}
+
+// The user's own comment lines in the body of the control file (the reference: "you may add your own
+// anywhere") stay where they were through the rewrite and through a second one, each once; the run
+// dropped them all but those of the title block. Each note is checked against the line it sat beside.
+TEST(Rerun_Job, The_Rewrite_Keeps_The_Users_Comments_In_Place) {
+    Test_Support::Scratch_Dir dir("rerun_comments");
+    fs::copy_file(Src + "examples/pbso4/PBSO4.XRA", dir.file("PBSO4.XRA"));
+    struct Note { std::string text, beside; bool before; };
+    const Note notes[] = {
+        {"! cell from the 1989 round robin", "PbSO4", false},      // after the phase name
+        {"# the group of the CIF", "P n m a", false},             // after the group symbol
+        {"! Pb first: the heaviest", "Pb ", true},                // between the heading and the first atom
+        {"! O3 on the general position", "O3 ", true},            // between two atoms
+        {"! scale from the scan", "!  Scale", true},              // before a heading
+    };
+    {
+        const auto lines = Test_Support::Text_Lines(Test_Support::File_Text(Src + "examples/pbso4/pbso4.pcr"));
+        std::ofstream f(dir.file("pbso4.pcr"));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (const Note& n : notes)
+                if (n.before && i > 20 && lines[i].rfind(n.beside, 0) == 0) f << n.text << '\n';
+            f << lines[i] << '\n';
+            for (const Note& n : notes)
+                if (!n.before && i > 20 && lines[i].rfind(n.beside, 0) == 0) f << n.text << '\n';
+        }
+    }
+    auto check = [&](const char* run) {
+        SCOPED_TRACE(run);
+        const auto lines = Test_Support::Text_Lines(Test_Support::File_Text(dir.file("pbso4.pcr")));
+        for (const Note& n : notes) {
+            const auto at = std::find(lines.begin(), lines.end(), n.text);
+            ASSERT_NE(at, lines.end()) << n.text;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), n.text), 1) << n.text;
+            const auto& other = n.before ? *(at + 1) : *(at - 1);
+            EXPECT_EQ(other.rfind(n.beside, 0), 0u) << n.text << " beside " << other;
+        }
+    };
+    const Job_Run first = Crvk(dir.path(), {"pbso4"});
+    ASSERT_EQ(first.status, 0);
+    ASSERT_FALSE(fs::exists(dir.file("pbso4.new")));
+    check("first rewrite");
+    Set_Cycles(dir.file("pbso4.pcr"), 1);
+    const Job_Run again = Crvk(dir.path(), {"pbso4"});
+    ASSERT_EQ(again.status, 0);
+    check("second rewrite");
+    const auto c1 = Cycle_Chi2(first.screen), c2 = Cycle_Chi2(again.screen);
+    ASSERT_FALSE(c1.empty());
+    ASSERT_FALSE(c2.empty());
+    EXPECT_NEAR(c2.front(), c1.back(), 0.01 * c1.back());
 }
 
 // PbSO4 profile matching with the zero and the cell refined: 383 overlapping reflections, where the

@@ -7,6 +7,7 @@
 #include <istream>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <cmath>
 #include <cstdio>
@@ -475,7 +476,7 @@ Resolved_Rewrite Resolve(const Engine_State& st, const Control_File_Rewrite& rew
             old = st.Run.Control_File_Read;
         }
     }
-    if (old) r.text = Keep_Title_Comments(*old, r.text);
+    if (old) r.text = Keep_Body_Comments(*old, Keep_Title_Comments(*old, r.text));
     return r;
 }
 
@@ -616,6 +617,168 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
         at = end == std::string_view::npos ? new_text.size() : end + 1;
     }
     out.append(new_text.substr(at));
+    return out;
+}
+
+namespace {
+
+// A comment line's text with each number as "#" and its blanks as one: a heading whose values changed
+// (the R_Bragg of a phase line) is the same heading.
+std::string comment_shape(std::string_view l) {
+    std::string out;
+    bool blank = false;
+    for (std::size_t i = 0; i < l.size();) {
+        const char c = l[i];
+        const bool digit = c >= '0' && c <= '9';
+        const bool lead = (c == '.' || c == '-' || c == '+') && i + 1 < l.size() && l[i + 1] >= '0' && l[i + 1] <= '9';
+        if (digit || lead) {
+            std::size_t j = i + 1;
+            while (j < l.size() && ((l[j] >= '0' && l[j] <= '9') || l[j] == '.')) ++j;
+            if (j < l.size() && (l[j] == 'E' || l[j] == 'e')) {
+                std::size_t k = j + 1;
+                if (k < l.size() && (l[k] == '-' || l[k] == '+')) ++k;
+                if (k < l.size() && l[k] >= '0' && l[k] <= '9') {
+                    j = k;
+                    while (j < l.size() && l[j] >= '0' && l[j] <= '9') ++j;
+                }
+            }
+            if (blank && !out.empty()) out.push_back(' ');
+            blank = false;
+            out.push_back('#');
+            i = j;
+        } else if (c == ' ' || c == '\t') {
+            blank = true;
+            ++i;
+        } else {
+            if (blank && !out.empty()) out.push_back(' ');
+            blank = false;
+            out.push_back(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The words of a shape, the comment mark aside.
+std::vector<std::string_view> shape_words(std::string_view shape) {
+    std::vector<std::string_view> w;
+    while (!shape.empty()) {
+        while (!shape.empty() && (shape.front() == ' ' || shape.front() == '!')) shape.remove_prefix(1);
+        const std::size_t end = std::min(shape.find(' '), shape.size());
+        if (end > 0) w.push_back(shape.substr(0, end));
+        shape.remove_prefix(end);
+    }
+    return w;
+}
+
+// A heading another writer spells shorter, longer or with another end ("! Lambda1 ... 2nd-muR" beside
+// "... -> Patt# 1", "(Chebychev polynomials)" beside "(Chebychev polynomials, up to 24 coefficients)"):
+// one shape the start of the other, the shorter of two words or more, or the same first three words.
+bool same_heading(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const auto wa = shape_words(a), wb = shape_words(b);
+    const std::size_t n = std::min(wa.size(), wb.size());
+    if (n >= 3 && std::equal(wa.begin(), wa.begin() + 3, wb.begin())) return true;
+    const std::string& s = a.size() < b.size() ? a : b;
+    const std::string& l = a.size() < b.size() ? b : a;
+    return n >= 2 && l.compare(0, s.size(), s) == 0;
+}
+
+std::size_t title_block_end(const std::vector<std::string_view>& lines) {
+    std::size_t i = 1;
+    while (i < lines.size() && comment_line(lines[i])) ++i;
+    return i;
+}
+
+// Where a line stands: after the occurrence occ of the writer's heading shape, and data data lines after
+// it (shape empty: before the first one).
+struct Comment_Place {
+    std::string shape;
+    int occ = 0, data = 0;
+    bool operator==(const Comment_Place&) const = default;
+};
+
+} // namespace
+
+std::string Keep_Body_Comments(std::string_view old_text, std::string_view new_text) {
+    const auto old_lines = text_lines(old_text);
+    const auto new_lines = text_lines(new_text);
+    if (old_lines.size() < 2 || new_lines.empty()) return std::string(new_text);
+    const std::size_t ob = title_block_end(old_lines), nb = title_block_end(new_lines);
+    std::vector<std::string> shapes; // the writer's comment lines of the new body
+    for (std::size_t i = nb; i < new_lines.size(); ++i)
+        if (comment_line(new_lines[i])) shapes.push_back(comment_shape(new_lines[i]));
+    auto writer_shape = [&](const std::string& shape) -> const std::string* {
+        for (const std::string& w : shapes)
+            if (same_heading(shape, w)) return &w;
+        return nullptr;
+    };
+    auto user_line = [](std::string_view l) { return comment_line(l) || (!l.empty() && l.front() == '#'); };
+    std::vector<std::pair<Comment_Place, std::string_view>> kept;
+    Comment_Place at;
+    std::vector<std::pair<std::string, int>> seen; // occurrences of each writer shape so far
+    // A separator ("!", "!----") is no heading: the writer puts them where another file may not.
+    auto heading = [](const std::string& shape) {
+        return std::any_of(shape.begin(), shape.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '#'; });
+    };
+    auto step = [&](std::string_view l, const std::string* w) {
+        if (w && !heading(*w)) return;
+        if (w) {
+            int n = 0;
+            for (auto& [sh, count] : seen)
+                if (sh == *w) n = ++count;
+            if (n == 0) seen.emplace_back(*w, n = 1);
+            at = {*w, n, 0};
+        } else if (!Tessera::trim(l).empty()) {
+            ++at.data;
+        }
+    };
+    for (std::size_t i = ob; i < old_lines.size(); ++i) {
+        const std::string_view l = old_lines[i];
+        const std::string* w = comment_line(l) ? writer_shape(comment_shape(l)) : nullptr;
+        if (user_line(l) && !w) {
+            kept.emplace_back(at, l);
+            continue;
+        }
+        step(l, w);
+    }
+    if (kept.empty()) return std::string(new_text);
+    // The places of the new text: before its body, then after each of its lines.
+    std::vector<Comment_Place> places{Comment_Place{}};
+    at = {};
+    seen.clear();
+    for (std::size_t i = nb; i < new_lines.size(); ++i) {
+        step(new_lines[i], comment_line(new_lines[i]) ? writer_shape(comment_shape(new_lines[i])) : nullptr);
+        places.push_back(at);
+    }
+    // Each kept line at its place, else after the last line of its heading with fewer data lines, else
+    // at the end.
+    std::vector<std::vector<std::string_view>> after(places.size() + 1);
+    for (const auto& [place, line] : kept) {
+        std::size_t where = places.size();
+        for (std::size_t k = 0; k < places.size(); ++k)
+            if (places[k] == place) {
+                where = k;
+                break;
+            }
+        if (where == places.size())
+            for (std::size_t k = 0; k < places.size(); ++k)
+                if (places[k].shape == place.shape && places[k].occ == place.occ && places[k].data <= place.data)
+                    where = k;
+        after[where].push_back(line);
+    }
+    std::string out;
+    auto put = [&](std::string_view l) {
+        out.append(l);
+        out.push_back('\n');
+    };
+    for (std::size_t i = 0; i < nb && i < new_lines.size(); ++i) put(new_lines[i]);
+    for (std::string_view l : after[0]) put(l);
+    for (std::size_t i = nb; i < new_lines.size(); ++i) {
+        put(new_lines[i]);
+        for (std::string_view l : after[i - nb + 1]) put(l);
+    }
+    for (std::string_view l : after.back()) put(l);
     return out;
 }
 

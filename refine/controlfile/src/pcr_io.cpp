@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
 #include "math/value_sigma.hpp"
 
@@ -85,16 +86,6 @@ void Pcr_Reader::echo(std::string_view l) {
 
 namespace {
 
-// The fewest decimals from d up to top with which F writes v so that it reads back as the same
-// 4-byte real; d when none does.
-int round_trip_decimals(float v, int d, int top) {
-    for (int k = d; k <= top; ++k) {
-        const std::string t = Tessera::format("(F0." + std::to_string(k) + ")", {v});
-        if (t.find('*') == std::string::npos && std::strtof(t.c_str(), nullptr) == v) return k;
-    }
-    return d;
-}
-
 // "Fw.d" of an edit text; false for any other edit.
 bool f_edit(std::string_view edit, int& w, int& d) {
     if (edit.size() < 4 || (edit[0] != 'F' && edit[0] != 'f')) return false;
@@ -125,7 +116,7 @@ std::string Pcr_Value_Edit(float v, int w, int d, float su) {
     if (su == 0.0f) {
         // A fixed value reads back as itself (a site share such as 1/24 needs nine decimals); one that
         // no decimals up to there give back keeps the most, not the fewest.
-        k = round_trip_decimals(v, d, d + 4);
+        k = Tessera::read_back_decimals(v, d, d + 4);
         if (k == d && std::isfinite(v) &&
             std::strtof(Tessera::format("(F0." + std::to_string(d) + ")", {v}).c_str(), nullptr) != v)
             k = d + 4;
@@ -145,7 +136,7 @@ std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, boo
         f_edit(edit, w, d) && d <= 2) {
         const float x = float(v.r);
         if (std::isfinite(x)) {
-            const int k = round_trip_decimals(x, d, 5);
+            const int k = Tessera::read_back_decimals(x, d, 5);
             if (k > d) {
                 widened = f_edit_for(x, w, k);
                 edit = widened;
@@ -158,7 +149,7 @@ std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, boo
         // else the fewest that come within 0.5 % of it.
         const float x = float(v.r);
         if (typed_digits && std::isfinite(x) && x != 0.0f) {
-            const int k = round_trip_decimals(x, d, std::max(d + 4, 9));
+            const int k = Tessera::read_back_decimals(x, d, std::max(d + 4, 9));
             if (k > d) {
                 widened = f_edit_for(x, w, k);
                 edit = widened;
@@ -170,7 +161,7 @@ std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, boo
                    std::fabs(std::strtod(t.c_str(), nullptr) - double(x)) <= 0.005 * std::fabs(double(x));
         };
         if (widened.empty() && std::isfinite(x) && x != 0.0f && !close(d)) {
-            int k = round_trip_decimals(x, d + 1, d + 3);
+            int k = Tessera::read_back_decimals(x, d + 1, d + 3);
             if (k == d + 1 && !close(k))
                 for (k = d + 1; k < d + 3 && !close(k);) ++k;
             widened = f_edit_for(x, w, k);

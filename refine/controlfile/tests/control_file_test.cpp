@@ -636,6 +636,54 @@ TEST(TitleComments, UserLinesKeptInPlaceWriterLinesNotDoubled) {
               "T\n! mine\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n");
 }
 
+// The user's lines after the title block: each after the writer's heading it followed and as many
+// data lines after it, found by its text with the numbers aside (a heading whose values changed is the
+// same heading, one another writer spells shorter or with another end is the writer's); with fewer data
+// lines under the heading now, after its last one; without the heading, at the end. A second rewrite
+// gives the same text.
+TEST(BodyComments, UserLinesKeptAfterTheirHeading) {
+    const std::string written = "Title\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n"
+                                "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     4.20\n"
+                                "PbSO4\n!\n!Atom   Typ\nPb  PB  0.1877\nS   S   0.0628\n"
+                                "!   Background coefficients/codes  for Pattern#  1  (Chebychev polynomials, up to 24 coefficients)\n"
+                                "   153.709\n";
+    struct Case {
+        const char* name;
+        std::string old_text, expected;
+    };
+    const std::vector<Case> cases = {
+        {"none: the text as written",
+         "Old\nNPATT 1\n!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     9.99\nPbSO4\n"
+         "!Atom   Typ\nPb  PB  0.1882\nS   S   0.0630\n!   Background coefficients/codes  for Pattern# 1  (Chebychev polynomials)\n   161.7\n",
+         written},
+        {"between atoms, after a name, before the first data line",
+         "Old\n! Current global Chi2 (Bragg contrib.) =      9.000\n! before NPATT\nNPATT 1\n"
+         "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     9.99\nPbSO4\n# after the name\n"
+         "!Atom   Typ\nPb  PB  0.1882\n! between atoms\nS   S   0.0630\n   161.7\n",
+         "Title\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n"
+         "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     4.20\n"
+         "PbSO4\n# after the name\n!\n!Atom   Typ\nPb  PB  0.1877\n! between atoms\nS   S   0.0628\n"
+         "!   Background coefficients/codes  for Pattern#  1  (Chebychev polynomials, up to 24 coefficients)\n"
+         "   153.709\n"},
+        {"fewer data lines: after the last one of its heading",
+         "Old\nNPATT 1\n!  Data for PHASE number:   1\nPbSO4\n!Atom   Typ\nPb\nS\nO1\nO2\n! after O2\n",
+         "Title\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n"
+         "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     4.20\n"
+         "PbSO4\n!\n!Atom   Typ\nPb  PB  0.1877\nS   S   0.0628\n! after O2\n"
+         "!   Background coefficients/codes  for Pattern#  1  (Chebychev polynomials, up to 24 coefficients)\n"
+         "   153.709\n"},
+        {"a heading the new text has once less: at the end",
+         "Old\nNPATT 1\n!Atom   Typ\nPb\n!Atom   Typ\nNa\n! of the second phase\n",
+         written + "! of the second phase\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string once = Keep_Body_Comments(c.old_text, written);
+        EXPECT_EQ(once, c.expected);
+        EXPECT_EQ(Keep_Body_Comments(once, written), once); // stable over runs
+    }
+}
+
 TEST_F(ControlFile, RewriteKeepsTheUsersTitleComments) {
     auto st = read("COMM writer\n" + Single_Header, "job", "x");
     st->Ctl.NXT = 1;

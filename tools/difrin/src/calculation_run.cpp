@@ -87,7 +87,13 @@ void write_report(std::ostream& o, const Difrin_State& s) {
 
 void Write_Difrin_Pattern(std::ostream& out, const TSML_Diffraction_Patterns::Diffraction_Pattern& p, float background) {
     out << '!' << trimmed_right(p.title.view()) << '\n';
-    out << fmt_F(p.xmin, 10, 4) << fmt_F(p.step, 10, 4) << fmt_F(p.xmax, 10, 4) << '\n';
+    // The readers count the points from this line, int((last - first)/step + 1.5): the first and the last
+    // point's own 2theta (the range typed need not be a whole number of steps) and each with the decimals
+    // that give back the value held, so that every value is read, at its own angle.
+    const float first = p.npts > 0 ? p.x[0] : p.xmin;
+    const float last = p.npts > 0 ? float(double(first) + double(p.npts - 1) * double(p.step)) : p.xmax;
+    out << Tessera::fmt_F_read_back(first, 10, 4, 7) << Tessera::fmt_F_read_back(p.step, 10, 4, 7)
+        << Tessera::fmt_F_read_back(last, 10, 4, 7) << '\n';
     for (int i = 0; i < p.npts; ++i) {
         out << fmt_F(p.ycalc[std::size_t(i)] + background, 16, 4);
         if ((i + 1) % 8 == 0 || i + 1 == p.npts) out << '\n';

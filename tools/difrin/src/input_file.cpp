@@ -122,6 +122,12 @@ std::string keyword_of(std::string_view raw) {
     return difrin_keyword(std::string(raw));
 }
 
+// The range as typed: a step of 0.0125 under the line's two decimals would come back as 0.01.
+std::string pattern_line(const Powder_Pattern_Conditions& c) {
+    return "Pattern " + Tessera::fmt_F_read_back(c.thmin, 12, 2, 6) + Tessera::fmt_F_read_back(c.step, 12, 2, 6) +
+           Tessera::fmt_F_read_back(c.thmax, 12, 2, 6);
+}
+
 // Difrin's own lines for the state, each with its keyword, in the order Save writes them.
 std::vector<std::pair<std::string, std::string>> keyword_lines(const Difrin_State& s) {
     const auto& c = s.conditions;
@@ -136,7 +142,7 @@ std::vector<std::pair<std::string, std::string>> keyword_lines(const Difrin_Stat
     k.emplace_back("JOBTYPE", c.radiation == 1 ? "Jobtype   Neutrons" : "Jobtype   X-rays");
     k.emplace_back("LAMBDA", "Lambda " + fmt_F(c.lambda, 12, 5));
     k.emplace_back("UVWX", "UVWX " + fmt_F(c.U, 15, 5) + fmt_F(c.V, 15, 5) + fmt_F(c.W, 15, 5) + fmt_F(c.X, 15, 5));
-    k.emplace_back("PATTERN", "Pattern " + fmt_F(c.thmin, 12, 2) + fmt_F(c.step, 12, 2) + fmt_F(c.thmax, 12, 2));
+    k.emplace_back("PATTERN", pattern_line(c));
     k.emplace_back("BACKGD", "Backgd " + fmt_F(c.bkg, 12, 3));
     k.emplace_back("SIZE_LG", "Size_LG " + fmt_F(c.Ls, 10, 2) + fmt_F(c.Gs, 10, 2));
     // the output data file name, so that Save then Open keeps it
@@ -455,7 +461,7 @@ void Write_Template_Lines(std::ostream& o, const Difrin_State& s) {
       << "Jobtype   neutrons\n"
       << "Lambda " << fmt_F(c.lambda, 12, 5) << '\n'
       << "UVWX " << fmt_F(c.U, 15, 5) << fmt_F(c.V, 15, 5) << fmt_F(c.W, 15, 5) << fmt_F(c.X, 15, 5) << '\n'
-      << "Pattern " << fmt_F(c.thmin, 12, 2) << fmt_F(c.step, 12, 2) << fmt_F(c.thmax, 12, 2) << '\n'
+      << pattern_line(c) << '\n'
       << "Backgd " << fmt_F(c.bkg, 12, 3) << '\n'
       << "Size_LG " << fmt_F(c.Ls, 10, 2) << fmt_F(c.Gs, 10, 2) << '\n'
       << "POWfile " << trimmed(s.output_data_file) << '\n'

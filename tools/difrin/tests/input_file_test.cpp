@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "difrin/input_file.hpp"
+#include "difrin/pattern_conditions.hpp"
 #include "difrin_case.hpp"
 
 namespace {
@@ -273,6 +275,45 @@ TEST(Input_File_Text, ASourceFileKeepsWhatDifrinDoesNotEdit) {
     const std::string one = Input_File_Text(s);
     EXPECT_EQ(one.find("Atom  O1"), std::string::npos);
     EXPECT_NE(one.find("Atom  Ti1"), std::string::npos);
+}
+
+// The 2theta range as typed comes back from a Save: the line's two decimals held 0.0125 as 0.01, and
+// the job reopened computed 6001 points instead of 4801. Ranges that fit keep the line as it was.
+TEST(Write_Input_File, SavedRangeReadsBackAsTyped) {
+    struct Case { float thmin, step, thmax; const char* line; };
+    const Case cases[] = {
+        {20.0f, 0.0125f, 80.0f, "Pattern        20.00      0.0125       80.00"},
+        {10.005f, 0.00625f, 30.0f, "Pattern       10.005     0.00625       30.00"},
+        {1.0f, 0.05f, 140.0f, "Pattern         1.00        0.05      140.00"},
+    };
+    for (const Case& c : cases) {
+        Difrin_State s;
+        s.work_directory = scratch("range_save");
+        ASSERT_TRUE(Write_Template_File(s, "sto.tsl"));
+        Read_Input_File(s);
+        ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
+        s.conditions.thmin = c.thmin;
+        s.conditions.step = c.step;
+        s.conditions.thmax = c.thmax;
+        const std::string text = Input_File_Text(s);
+        EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+        Difrin_State o;
+        o.work_directory = s.work_directory;
+        Read_Input_Text(o, text, "sto.tsl");
+        ASSERT_EQ(o.program_state, 0) << (o.messages.empty() ? "" : o.messages.front());
+        EXPECT_EQ(o.conditions.thmin, c.thmin);
+        EXPECT_EQ(o.conditions.step, c.step);
+        EXPECT_EQ(o.conditions.thmax, c.thmax);
+        EXPECT_EQ(Pattern_Point_Count(o.conditions.thmin, o.conditions.step, o.conditions.thmax),
+                  Pattern_Point_Count(c.thmin, c.step, c.thmax));
+    }
+    // the template as its command writes it
+    Difrin_State t;
+    t.work_directory = scratch("range_template");
+    t.conditions.step = 0.0125f;
+    std::ostringstream out;
+    Write_Template_Lines(out, t);
+    EXPECT_NE(out.str().find("Pattern         1.00      0.0125      140.00\n"), std::string::npos) << out.str();
 }
 
 // A Save that cannot be written says why and leaves the state's source as it was.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,7 +12,9 @@
 
 #include "difrin/calculation_run.hpp"
 #include "difrin/input_file.hpp"
+#include "difrin/pattern_conditions.hpp"
 #include "difrin/supercell.hpp"
+#include "pattern/free_format_files.hpp"
 #include "difrin_case.hpp"
 
 namespace {
@@ -127,6 +130,37 @@ TEST(Run_Pattern_Calculation, WritesThePatternFileAndReport) {
     EXPECT_EQ(lines[2], "              ------ PROGRAM: POWDER PATTERN CALCULATION  ------");
     EXPECT_NE(std::find(lines.begin(), lines.end(), " => CALCULATION OF X-RAY POWDER DIFFRACTION PATTERN "), lines.end());
     EXPECT_EQ(lines.back(), " => Maximum sin(Theta)/Lambda (for generating reflections):    0.61918");
+}
+
+// The pattern file read as crvk reads it (Ins 0, the library's free-format reader): every value at its
+// own 2theta, and the (100) peak of the template at the Bragg angle 2 asin(lambda / 2a) = 23.074 degrees.
+// The range line held the step in four decimals and the typed upper limit: a step of 0.00625 was read as
+// 0.0063 (1588 of 1601 points, the peak at 23.093), and a range that is no whole number of steps (0.07
+// over 20 to 30) announced a point more than the file holds, which the reader refused.
+TEST(Run_Pattern_Calculation, PatternFileReadsBackAtItsAngles) {
+    struct Case { float thmin, step, thmax; };
+    const double bragg = 2.0 * std::asin(1.56 / (2.0 * 3.9)) * 180.0 / M_PI;
+    for (const Case& c : {Case{20.0f, 0.00625f, 30.0f}, Case{20.0f, 0.07f, 30.0f}, Case{20.0f, 0.0125f, 80.0f}}) {
+        Difrin_State s = template_state(1, scratch("range"));
+        s.conditions.thmin = c.thmin;
+        s.conditions.step = c.step;
+        s.conditions.thmax = c.thmax;
+        Update_Max_Sin_Theta_Over_Lambda(s.conditions);
+        Run_Pattern_Calculation(s);
+        ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
+        std::ifstream in(std::filesystem::path(s.work_directory) / "srtio3_difrin.dat");
+        TSML_Diffraction_Patterns::Diffraction_Pattern read;
+        TSML_Diffraction_Patterns::Read_Pattern_Free(in, read);
+        ASSERT_FALSE(TSML_Diffraction_Patterns::Err_Pattern.Err_Flag) << TSML_Diffraction_Patterns::Err_Pattern.message();
+        ASSERT_EQ(read.npts, s.pattern.npts) << c.step;
+        double top_x = 0.0, top_y = -1.0; // the highest point within a degree of the Bragg angle
+        for (std::size_t i = 0; i < std::size_t(read.npts); ++i) {
+            ASSERT_NEAR(read.x[i], c.thmin + double(i) * c.step, 1e-4) << c.step << " point " << i;
+            ASSERT_NEAR(read.y[i], s.pattern.ycalc[i] + s.conditions.bkg, 1e-3) << c.step << " point " << i;
+            if (std::fabs(read.x[i] - bragg) < 1.0 && read.y[i] > top_y) top_x = read.x[i], top_y = read.y[i];
+        }
+        EXPECT_NEAR(top_x, bragg, 0.5 * c.step + 1e-3) << c.step;
+    }
 }
 
 // Zn0.9Mg0.1O from its input file (X-rays, Cu K-alpha1, a mixed site) to its pattern file: the area of each

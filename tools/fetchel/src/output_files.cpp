@@ -124,6 +124,9 @@ Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numo
         w.x_from = s.xmin_given ? s.xmin : x_lo + s.zero_shift;
         w.x_to = s.xmax_given ? s.xmax : x_hi + s.zero_shift;
         const int fmt = s.format_given ? s.format : 1;
+        // The standard deviations go with the values: those of numors interpolated and averaged on one
+        // grid (RK1, RK5) are not the square roots of the counts that a reader would take without them.
+        w.with_sigma = true;
         if (fmt == 1) TDP::Write_Pattern_File(name, pat, w);
         else if (fmt == 2) TDP::Write_Pattern_Instrm(name, pat, w);
         else if (fmt == 0) TDP::Write_Pattern_Free_Format(name, pat, w);

@@ -2,6 +2,7 @@
 // buffer list, the groups, unpacking, the information file and the exit status.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include "numors/calibration_files.hpp"
 #include "numors/numors_to_pattern.hpp"
 #include "numors/powder_readers.hpp"
+#include "pattern/instrument_files.hpp"
 #include "pattern/pattern_writers.hpp"
+#include "pattern/xysigma_files.hpp"
 #include "peer_skip.hpp"
 #include "scratch_dir.hpp"
 
@@ -165,6 +168,79 @@ TEST(Run_Fetchel, GroupPatternEqualsNumorsToPattern) {
         fs::current_path("..");
         ASSERT_FALSE(ours.empty());
         EXPECT_TRUE(ours == ref) << c.options;
+    }
+}
+
+// Cells at their calibrated angles (-ang) are not on one step: the formats of a first angle and a step
+// would put every second RL3 cell of the generator's calibration 0.04 degree off (4.22 for 4.18) and
+// the two cells it swaps in the wrong order, so they are refused, the file named and the status 1;
+// X, Y, Sigma keeps each angle, and the nominal grid of -prm is written in every format.
+TEST(Run_Fetchel, CalibratedAnglesOnlyInTheFormatThatHoldsThem) {
+    const std::string cal = std::string(NUMOR_TEST_DATA) + "/cal_rl3.cal";
+    struct Case { std::string options, file; int status; };
+    const Case cases[] = {
+        {"-ang -fmt 0", "c_0001.dat", 1}, {"-ang -fmt 2", "c_0001.dat", 1}, {"-ang -fmt 1", "c_0001.xys", 0},
+        {"-prm -fmt 0", "c_0001.dat", 0}, {"-prm -fmt 2", "c_0001.dat", 0},
+    };
+    for (const Case& c : cases) {
+        Working_Dir w;
+        std::string screen;
+        EXPECT_EQ(w.run("-ins rl3 -dir " + Data + " -cod c -num 125001 125002 -add N 2 -cal " + cal + " " + c.options,
+                        &screen), c.status) << c.options << "\n" << screen;
+        EXPECT_EQ(fs::exists(c.file), c.status == 0) << c.options;
+        if (c.status == 0) continue;
+        EXPECT_NE(screen.find("The points of c_0001.dat are not on one step"), std::string::npos) << screen;
+        EXPECT_NE(Test_Support::File_Text("fetchel.log").find("not on one step"), std::string::npos);
+    }
+    // what the refused formats would have lost: the written angles are not first + i step
+    Working_Dir w;
+    ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod c -num 125001 125002 -add N 2 -cal " + cal + " -ang"), 0);
+    std::istringstream in(Test_Support::File_Text("c_0001.xys"));
+    std::vector<double> x;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] == ' ') x.push_back(std::strtod(line.c_str(), nullptr));
+    ASSERT_GT(x.size(), 100u);
+    double off = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) off = std::max(off, std::abs(x[i] - (x[0] + 0.1 * double(i))));
+    EXPECT_GT(off, 0.03);
+}
+
+// The monitor-block format (-fmt 2) carries the standard deviations, as its page says: crvk (Ins 5) read
+// none and took the counts as variances, which for RK5 numors averaged on one grid made 576 of the 1088
+// sigmas up to 1.48 times too large (chi2 1580 for 1843). Read by crvk's readers, every point of -fmt 2
+// has the value and the sigma of the X, Y, Sigma file of the same run (to the two decimals of its field).
+TEST(Run_Fetchel, MonitorBlockFormatKeepsTheSigmas) {
+    Test_Support::Scratch_Dir numors("fetchel_rk5_numors");
+    fs::copy_file(std::string(NUMOR_TEST_DATA) + "/rk5_a", numors.file("005001"));
+    fs::copy_file(std::string(NUMOR_TEST_DATA) + "/rk5_b", numors.file("005002"));
+    struct Case { std::string run; bool averaged; };
+    const Case cases[] = {
+        {"-ins rk5 -dir " + numors.path().string() + " -num 5001 5002 -add N 2", true},
+        {"-ins rl3 -dir " + Data + " -num 125001 125002 -add N 2 -nor 100000", false},
+    };
+    namespace TDP = TSML_Diffraction_Patterns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        Working_Dir w;
+        ASSERT_EQ(w.run(c.run + " -cod a -fmt 1"), 0);
+        ASSERT_EQ(w.run(c.run + " -cod b -fmt 2"), 0);
+        TDP::Diffraction_Pattern xys, block;
+        std::ifstream a("a_0001.xys"), b("b_0001.dat");
+        TDP::Read_Pattern_XYSigma(a, xys);
+        ASSERT_FALSE(TDP::Err_Pattern.Err_Flag) << TDP::Err_Pattern.message();
+        TDP::Read_Pattern_RM2(b, block);
+        ASSERT_FALSE(TDP::Err_Pattern.Err_Flag) << TDP::Err_Pattern.message();
+        ASSERT_EQ(block.npts, xys.npts);
+        int below_root = 0;
+        for (std::size_t i = 0; i < std::size_t(xys.npts); ++i) {
+            const double sx = std::sqrt(xys.sigma[i]), sb = std::sqrt(block.sigma[i]); // both hold variances
+            ASSERT_NEAR(block.x[i], xys.x[i], 1e-4) << i;
+            ASSERT_NEAR(block.y[i], xys.y[i], 0.005 + 1e-6 * xys.y[i]) << i;
+            ASSERT_NEAR(sb, sx, 0.005 + 1e-6 * sx) << i;
+            if (sx < 0.99 * std::sqrt(xys.y[i])) ++below_root;
+        }
+        // the RK5 points covered by both numors are averages, whose sigma is below the root of the value
+        if (c.averaged) EXPECT_GT(below_root, 500);
     }
 }
 

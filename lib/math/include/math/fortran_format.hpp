@@ -27,6 +27,13 @@ std::string fmt_ES(double v, int w, int d, int e = -1);        // ESw.d, ESw.dEe
 std::string fmt_G(double v, int w, int d, int e = -1);         // Gw.d, Gw.dEe, G0 (w = 0; d = -1: G0)
 // fmt_G chooses between its F and E forms in double precision; a REAL(4) value written through
 // write_format as a float is decided in single precision, as gfortran does for that kind.
+// Fw.k of a 4-byte real with the fewest decimals k from d up to top that read back as the same value
+// (top when none does), the field widened where the value needs it, one blank kept in front: a written
+// number that a reader takes free-format comes back as the one held (a step of 0.0125 under F12.2).
+std::string fmt_F_read_back(float v, int w, int d, int top);
+// The fewest decimals from d up to top with which F writes v so that it reads back as the same 4-byte
+// real; d when none does.
+int read_back_decimals(float v, int d, int top);
 std::string fmt_L(bool v, int w);                              // Lw
 std::string fmt_A(std::string_view s, int w = -1);             // A (whole text) or Aw
 

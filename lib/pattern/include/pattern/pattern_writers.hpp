@@ -24,7 +24,9 @@ struct Write_Pattern_Options {
 
 void Write_Pattern_File(std::string_view out_file, const Diffraction_Pattern& pat,
                         const Write_Pattern_Options& opt = {});
-// These two replace the excluded intensities in the caller's pattern before writing them.
+// These two replace the excluded intensities in the caller's pattern before writing them. Their files hold
+// the first angle and the step alone: a pattern whose points are not on that step is refused (no file, the
+// reason in the error state).
 void Write_Pattern_Instrm(std::string_view out_file, Diffraction_Pattern& pat, const Write_Pattern_Options& opt = {});
 void Write_Pattern_Free_Format(std::string_view out_file, Diffraction_Pattern& pat,
                                const Write_Pattern_Options& opt = {});

@@ -98,6 +98,12 @@ struct Control_File_Rewrite {
 // after the writer's lines as they stood in the old file. Readers skip such lines. The one rule of
 // every writer of control files.
 std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_text);
+// The same for the user's "!" and "#" lines after the title block: a comment line whose text, numbers
+// aside, is none of the new text's comment lines (nor the start of one, nor one of them followed by more)
+// goes back after the writer's heading it followed in the old file and as many data lines after it (after
+// the heading's last data line when it has fewer now, at the end when the new text lacks that heading).
+// Separator lines ("!", "!----") are no headings. Blank lines are not kept.
+std::string Keep_Body_Comments(std::string_view old_text, std::string_view new_text);
 
 // The temporaries left beside the control file by the job's previous run (previous: the holder its lock
 // named) when that process is provably gone (a killed run on this host): a commit it began completed
