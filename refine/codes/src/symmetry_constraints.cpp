@@ -4,6 +4,7 @@
 #include "refine/codes/symmetry_constraints.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -526,6 +527,30 @@ void opposite_vectors(Engine_State& st, int phase) {
 
 namespace {
 
+// Whether two sets of beta codewords tie the betas alike: the same ones fixed, the same ones refined as
+// one parameter, and in each such group the same ratios of multipliers, whichever beta a tie is written
+// from (beta23 = 2 beta13 as 122.00 on beta13's 121.00, or beta13 = beta23 / 2 as 120.50 on 121.00).
+bool same_ties(const std::array<float, 6>& a, const std::array<float, 6>& b) {
+    std::array<Split_Codeword_Result, 6> x{}, y{};
+    for (std::size_t j = 0; j < 6; ++j) {
+        x[j] = Split_Codeword(a[j]);
+        y[j] = Split_Codeword(b[j]);
+        for (auto* c : {&x[j], &y[j]})
+            if (c->number > 0 && c->mult == 0.0f) c->mult = 1.0f;
+        if ((x[j].number > 0) != (y[j].number > 0)) return false;
+    }
+    for (std::size_t j = 0; j < 6; ++j)
+        for (std::size_t k = j + 1; k < 6; ++k) {
+            if (x[j].number <= 0 || x[k].number <= 0) continue;
+            const bool together = x[j].number == x[k].number;
+            if (together != (y[j].number == y[k].number)) return false;
+            if (together && std::abs(x[j].mult * y[k].mult - x[k].mult * y[j].mult) >
+                                0.005f * std::abs(x[j].mult * y[k].mult))
+                return false;
+        }
+    return true;
+}
+
 // Codes written by hand (Aut 0) that let an atom's betas break its site symmetry end in a divergence
 // that names nothing: the atom is named before the first cycle, with codes that keep the symmetry.
 void check_beta_codes(const Engine_State& st, int phase) {
@@ -544,9 +569,7 @@ void check_beta_codes(const Engine_State& st, int phase) {
         int counter = st.Ctl.Maximum_Lcode;
         const std::array<float, 3> x{at.Atom_Par(u, Atom::X), at.Atom_Par(u, Atom::Y), at.Atom_Par(u, Atom::Z)};
         get_atombet_ctr(x, betas, tied, group, counter, nullptr);
-        bool same = true;
-        for (int j = 0; j < 6; ++j) same = same && std::abs(tied[std::size_t(j)] - given[std::size_t(j)]) < 0.005f;
-        if (same) continue;
+        if (same_ties(given, tied)) continue;
         std::string g, t;
         for (int j = 0; j < 6; ++j) {
             g += Tessera::fmt_F(given[std::size_t(j)], 9, 2);

@@ -146,6 +146,37 @@ TEST(PhaseInstructions, SharedSitesSiteSymmetryAndBetas) {
     EXPECT_NE(j.code(3, 17), 0.0f);
 }
 
+// Hand-written beta codes (Aut 0) are checked against the site's ties, which may be written from either
+// beta of a pair: O of corundum on the two-fold axis (x, 0, 1/4) of R -3 c ties beta22 = 2 beta12 and
+// beta23 = 2 beta13 (cctbx's adp_constraints), as the control-file page's table gives them.
+TEST(PhaseInstructions, BetaCodesThatKeepTheSiteTiesAreNotFlagged) {
+    const std::string warning = " =>  Warning!!, the codes of the betas of atom O of phase 1 break its site symmetry:";
+    struct Case {
+        const char* name;
+        std::array<float, 6> codes; // beta11 22 33 12 13 23
+        bool flagged;
+    };
+    const std::vector<Case> cases = {
+        {"ties written from beta12 and beta13", {91.0f, 101.0f, 111.0f, 100.5f, 121.0f, 122.0f}, false},
+        {"ties written from beta22 and beta23", {91.0f, 101.0f, 111.0f, 100.5f, 120.5f, 121.0f}, false},
+        {"beta23 refined apart", {91.0f, 101.0f, 111.0f, 100.5f, 121.0f, 131.0f}, true},
+        {"beta23 three times beta13", {91.0f, 101.0f, 111.0f, 100.5f, 121.0f, 123.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job j("corundum", {{"O", "O", 0.30558f, 0.0f, 0.25f, 0.0f, 2}}, {}, "R -3 c", 8);
+        j.st->Ctl.AUT_FLAG = false;
+        const std::array<float, 6> betas{0.004f, 0.005f, 0.0004f, 0.0025f, 0.0002f, 0.0004f};
+        for (int b = 0; b < 6; ++b) {
+            j.st->At.Atom_Par(1, 13 + b) = betas[std::size_t(b)];
+            j.code(1, 13 + b) = c.codes[std::size_t(b)];
+        }
+        j.code(1, 1) = 81.0f;
+        j.apply();
+        EXPECT_EQ(j.said(warning), c.flagged);
+    }
+}
+
 TEST(PhaseInstructions, CellCodesByLaueClass) {
     Job j("t", {}, {}, "P 4/m m m", 4);
     j.st->PP.Prof_Mult(1, 6, 1) = 1.0f;

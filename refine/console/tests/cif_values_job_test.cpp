@@ -2,7 +2,8 @@
 // anisotropic atom on monoclinic and triclinic axes against cctbx's U_eq (tools/cif_ueq_cctbx.py: 0.020518
 // and 0.017268, where the diagonal mean gave 0.020 and 0.015), and values tied to a parameter by a
 // codeword multiplier against the run's own .sum: F's B coded 70.50 (half of Ca's shift) takes its own
-// B and su, not Ca's; Zn's beta12 coded 70.50 (half of beta11) half of U11's su.
+// B and su, not Ca's; Zn's beta12 coded 70.50 (half of beta11) half of U11's su; a cell tied to another
+// phase's by its codewords keeps its own lengths, and the parameter they share lists its first item's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,6 +118,50 @@ TEST(CifValuesJob, CodewordMultipliersTakeTheAtomsOwnValueAndSu) {
         ASSERT_GT(u11.second, 0.0);
         EXPECT_NEAR(u12.first, u11.first / 2, 0.6 * std::fabs(u11.first) / 2 * 0.1 + 1e-4);
         EXPECT_NEAR(u12.second / u11.second, 0.5, 0.1);
+    }
+}
+
+// CaF2 twice, on its cubic axes and on body-centred tetragonal ones whose metric coefficients are tied to
+// the cubic a (a' by codeword 32.00, A' = 2A; c' by 31.00), in either order: each block of the CIF lists
+// its own phase's lengths, with a' = a/sqrt2 and su(a') = su(a)/sqrt2, and a volume equal to their
+// product; the final list gives the parameter the value and su of the item that names it (phase 1's a).
+TEST(CifValuesJob, CellTiedToAnotherPhaseKeepsItsOwnLengths) {
+    struct Order {
+        const char* job;
+        const char* first; // the block of phase 1
+    };
+    for (const Order& order : {Order{"caf2_two_cells", "cubic_caf2"}, Order{"caf2_two_cells_bct_first", "bct_caf2"}}) {
+        SCOPED_TRACE(order.job);
+        const std::string pcr = std::string(order.job) + ".pcr";
+        crvk_job::Job job(order.job, order.job, {{pcr, pcr}, {Cell_Ties + "cubic_caf2.dat", "cubic_caf2.dat"}}, Values_Data);
+        ASSERT_EQ(job.status, 0);
+        const std::string cif = Test_Support::File_Text(job.dir.file(std::string(order.job) + ".cif"));
+        auto item = [&](const std::string& block, const std::string& name) {
+            const auto f = row_after(cif, "data_" + block, name);
+            return f.size() >= 2 ? value_su(f[1]) : std::pair<double, double>{0.0, -1.0};
+        };
+        const auto a = item("cubic_caf2", "_cell_length_a");
+        ASSERT_GT(a.second, 0.0);
+        struct Row {
+            const char* block;
+            double a, c; // in units of the cubic a
+        };
+        for (const Row& r : {Row{"cubic_caf2", 1.0, 1.0}, Row{"bct_caf2", 1.0 / std::sqrt(2.0), 1.0}}) {
+            SCOPED_TRACE(r.block);
+            const auto la = item(r.block, "_cell_length_a"), lb = item(r.block, "_cell_length_b"),
+                       lc = item(r.block, "_cell_length_c"), v = item(r.block, "_cell_volume");
+            EXPECT_NEAR(la.first, r.a * a.first, 1.5e-5);
+            EXPECT_NEAR(lb.first, r.a * a.first, 1.5e-5);
+            EXPECT_NEAR(lc.first, r.c * a.first, 1.5e-5);
+            EXPECT_NEAR(la.second, r.a * a.second, 0.15 * r.a * a.second); // the CIF rounds the su to two digits
+            EXPECT_NEAR(lc.second, r.c * a.second, 0.15 * r.c * a.second);
+            EXPECT_NEAR(la.first * lb.first * lc.first, v.first, 2e-5 * v.first);
+        }
+        const auto par = crvk_job::Refined(Test_Support::Text_Lines(Test_Support::File_Text(job.dir.file(std::string(order.job) + ".out"))));
+        ASSERT_TRUE(par.count("Cell_A_ph1_pat1"));
+        const auto named = item(order.first, "_cell_length_a");
+        EXPECT_NEAR(par.at("Cell_A_ph1_pat1").first, named.first, 1.5e-5);
+        EXPECT_NEAR(par.at("Cell_A_ph1_pat1").second, named.second, 0.15 * named.second);
     }
 }
 

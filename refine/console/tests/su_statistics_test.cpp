@@ -37,6 +37,7 @@ struct Job_Setup {
     double wdt = 30.0;
     double b_mult = 1.0;
     bool al = false;        // a second phase, Al, with its own scale and cell
+    bool al_occ = false;    // that phase as rock-salt AlO with the Al occupation refined (its ATZ moves)
     bool simulate = false;  // Job 2, one cycle, the calculated profile written
     double scale = 1.0;     // the unit of the counts: the start scale and background follow it
     int cycles = 15;
@@ -59,7 +60,7 @@ std::string Control_File(const Job_Setup& s) {
     // Shared 1..7: a, B, U, V, W, X, Y; pattern p (from 0): scale 8+3p, zero 9+3p, background 10+3p;
     // then Al's scale and cell.
     const int al_scale = 8 + 3 * n, al_cell = 9 + 3 * n;
-    const int npar = s.simulate ? 0 : 7 + 3 * n + (s.al ? 2 : 0);
+    const int npar = s.simulate ? 0 : 7 + 3 * n + (s.al ? 2 : 0) + (s.al && s.al_occ ? 1 : 0);
     std::ostringstream o;
     o << "Si statistics job\n";
     o << "NPATT   " << n;
@@ -101,7 +102,8 @@ std::string Control_File(const Job_Setup& s) {
     auto phase = [&](const char* name, const char* group, const std::string& atom, double atz, double a, int scale_code,
                      std::vector<std::string> width_codes, int cell_code, double start_scale) {
         o << "!-------------------------------------------------------------------------------\n";
-        o << name << "\n!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   1   0   0   0   0   0   0  "
+        const auto nat = std::count(atom.begin(), atom.end(), '\n') / 2;
+        o << name << "\n!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   " << nat << "   0   0   0   0   0   0  "
           << num("%14.4f", atz) << "   0   0\n!Contributions (0/1) of this phase to the patterns\n";
         for (int p = 0; p < n; ++p) o << " 1";
         o << "\n";
@@ -139,9 +141,16 @@ std::string Control_File(const Job_Setup& s) {
                                 "   0.04167   0   0   0    0\n                  0.00     0.00     0.00  " +
                                 c(2, s.b_mult) + "      0.00\n",
           224.7239, si_a, 0, {c(3), c(4), c(5), c(6), c(7)}, 1, s.simulate ? 0.001 : 0.0011);
+    // AlO: Al on 4a at 0.912 of the site (0.019 of the 0.02083 of a full one), O on 4b full.
+    const std::string al_atoms =
+        s.al_occ ? "Al     AL      0.00000  0.00000  0.00000  0.80000   " + std::string(s.simulate ? "0.01900" : "0.01750") +
+                       "   0   0   0    0\n                  0.00     0.00     0.00     0.00  " + c(al_cell + 1) +
+                       "\nO      O       0.50000  0.50000  0.50000  0.90000   0.02083   0   0   0    0\n"
+                       "                  0.00     0.00     0.00     0.00      0.00\n"
+                 : "Al     AL      0.00000  0.00000  0.00000  0.80000   0.02083   0   0   0    0\n"
+                   "                  0.00     0.00     0.00     0.00      0.00\n";
     if (s.al)
-        phase("Al", "F m -3 m", "Al     AL      0.00000  0.00000  0.00000  0.80000   0.02083   0   0   0    0\n"
-                                "                  0.00     0.00     0.00     0.00      0.00\n",
+        phase("Al", "F m -3 m", al_atoms,
               107.926, s.simulate ? 4.0495 : 4.0500, al_scale, {"0.00", "0.00", "0.00", "0.00", "0.00"}, al_cell,
               s.simulate ? 0.004 : 0.0044);
     o << "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n      20.000     120.000       1\n";
@@ -254,7 +263,9 @@ double Sd(const std::vector<double>& v) {
 
 // (a) The listed su of the shared items (and a derived one: a weight fraction) against the scatter of
 // the refined values over 100 noisy data sets, for a sparse pattern (narrow windows), wide windows, two
-// and three patterns, a constrained item (B coded with multiplier 0.5) and two phases.
+// and three patterns, a constrained item (B coded with multiplier 0.5), two phases, and two phases where
+// the second's ATZ follows a refined occupation (which the data tie to its scale: the fraction's su
+// must take their covariance).
 TEST(SuStatistics, ListedSuMatchesTheScatterOfRefinedValues) {
     struct Kind {
         const char* name;
@@ -269,6 +280,7 @@ TEST(SuStatistics, ListedSuMatchesTheScatterOfRefinedValues) {
         {"three", {3, 20.0}, {"Cell_A_ph1_pat1", "Biso_Si_ph1"}, false},
         {"constrained", {1, 20.0, 0.5}, {"Biso_Si_ph1"}, false},
         {"phases", {1, 20.0, 1.0, true}, {"Scale_ph2_pat1"}, true},
+        {"occupation", {1, 20.0, 1.0, true, true}, {"Scale_ph2_pat1", "Occ_Al_ph2"}, true},
     };
     constexpr int Sets = 100;
     for (const Kind& k : kinds) {

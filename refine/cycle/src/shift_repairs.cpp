@@ -496,10 +496,21 @@ bool Rebuild_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph, const 
         shift6[i] = cell[i] - pp.Phase_Cell(ph, i + 1, n);
         pp.Phase_Cell(ph, i + 1, n) = cell[i];
     }
-    // Recorded whatever the multiplier: hexagonal axes record a and c only.
+    // Recorded whatever the multiplier: hexagonal axes record a and c only. A parameter that moves
+    // several cell items (cells of two phases tied, a length tied to another) records the one that names
+    // it, the first in pattern, phase and slot order, so that its listed value is that item's.
+    auto names_parameter = [&](int slot, int k) {
+        for (int t = 1; t <= n; ++t)
+            for (int q = 1; q <= (t < n ? st.Ctl.NPHASE : ph); ++q)
+                for (int s = Prof::Metric_A; s <= Prof::Metric_A + 5; ++s) {
+                    if (t == n && q == ph && s >= slot) break;
+                    if (pp.Prof_Code(q, s, t) == k) return false;
+                }
+        return true;
+    };
     auto record_cell = [&](int slot, float value, float sigma) {
         const int k = pp.Prof_Code(ph, slot, n);
-        if (k <= 0 || k > D.VALX.extent(1) - 1) return;
+        if (k <= 0 || k > D.VALX.extent(1) - 1 || !names_parameter(slot, k)) return;
         D.VALX(k) = value;
         D.SVALX(k) = sigma;
     };

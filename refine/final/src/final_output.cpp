@@ -464,7 +464,7 @@ void Final_Run::run() {
 
     // 4. Masses of the cell contents.
     for (int ph = 1; ph <= nphase(); ++ph)
-        if (st.Ph.Jbt(ph) == 0 || jbt(ph) == 4 || jbt(ph) == 6 || jbt(ph) == 10) {
+        if (ATZ_From_Cell_Content(st.Ph.Jbt(ph))) {
             float mass = 0.0f, atz = 0.0f;
             Write_Atom_Masses(st, ph, mass, atz, false);
             st.Ph.ATZ(ph) = atz;

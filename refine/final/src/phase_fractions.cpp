@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "math/first_order.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/codes/item_covariance.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/setup/cell_content.hpp"
 #include "refine/state/slot_names.hpp"
 #include "math/value_sigma.hpp"
 
@@ -54,6 +57,17 @@ double Scale_Relative_Covariance(const Engine_State& st, int i, int j, int p) {
     return std::isfinite(c) ? c : 0.0;
 }
 
+// The refined occupations behind the ATZ of phase ph, as terms of ln(ATZ) (empty when the ATZ is the
+// one given, or no occupation is refined).
+Tessera::Linear_Terms ATZ_Terms(const Engine_State& st, int ph) {
+    Tessera::Linear_Terms t;
+    if (!ATZ_From_Cell_Content(st.Ph.Jbt(ph))) return t;
+    const std::vector<double> d = ATZ_Occupancy_Log_Derivatives(st, ph);
+    const int a0 = Atom_Offset(st.Ph, ph);
+    for (std::size_t j = 0; j < d.size(); ++j) t.add(Atom_Item_Terms(st, a0 + int(j) + 1, Atom::Occ), d[j]);
+    return t;
+}
+
 } // namespace
 
 void Phase_Weight_Fractions(Engine_State& st, int p) {
@@ -61,6 +75,9 @@ void Phase_Weight_Fractions(Engine_State& st, int p) {
     auto& R = st.Rec;
     const int nph = st.Ctl.NPHASE;
     std::vector<double> w(std::size_t(nph + 1), 0.0), r(std::size_t(nph + 1), 0.0);
+    // ln(w) moves with the scale's parameter and, through the ATZ, with the refined occupations: their
+    // covariance with each other and across the phases enters besides the scales' and volumes' own.
+    std::vector<Tessera::Linear_Terms> scale_terms(std::size_t(nph + 1)), atz_terms(std::size_t(nph + 1));
     double W = 0.0;
     for (int ph = 1; ph <= nph; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != L_False || Magnetic_Phase(st, ph)) continue;
@@ -75,11 +92,22 @@ void Phase_Weight_Fractions(Engine_State& st, int p) {
         if (!std::isfinite(wi) || !std::isfinite(ri)) continue;
         w[std::size_t(ph)] = wi;
         r[std::size_t(ph)] = ri;
+        if (S != 0.0) scale_terms[std::size_t(ph)].add(Item_Terms(st, Prof_Item(st, ph, Prof::Scale, p)), 1.0 / S);
+        atz_terms[std::size_t(ph)] = ATZ_Terms(st, ph);
         W += wi;
     }
     if (W < 1.0e-11) W = 1.0;
     // F_p = w_p / sum(w): dF_p / d ln w_j = F_p (delta_pj - F_j), propagated with the relative covariances
-    // of the w (the scales' from the covariance matrix, the volumes' variances).
+    // of the w (the scales' from the covariance matrix, the volumes' variances, the occupations' of the
+    // ATZ with the scales and each other).
+    const auto cov = Parameter_Covariances(st);
+    auto occupancy_covariance = [&](int i, int j) {
+        const auto &Ai = atz_terms[std::size_t(i)], &Aj = atz_terms[std::size_t(j)];
+        if (Ai.empty() && Aj.empty()) return 0.0;
+        return Tessera::First_Order_Covariance(Ai, Aj, cov) +
+               Tessera::First_Order_Covariance(Ai, scale_terms[std::size_t(j)], cov) +
+               Tessera::First_Order_Covariance(scale_terms[std::size_t(i)], Aj, cov);
+    };
     std::vector<double> F(std::size_t(nph + 1), 0.0);
     for (int ph = 1; ph <= nph; ++ph) F[std::size_t(ph)] = w[std::size_t(ph)] / W;
     for (int ph = 1; ph <= nph; ++ph) {
@@ -92,7 +120,8 @@ void Phase_Weight_Fractions(Engine_State& st, int p) {
                 for (int j = 1; j <= nph; ++j) {
                     if (w[std::size_t(j)] == 0.0) continue;
                     const double Jj = Fp * ((j == ph ? 1.0 : 0.0) - F[std::size_t(j)]);
-                    const double c = i == j ? r[std::size_t(i)] : Scale_Relative_Covariance(st, i, j, p);
+                    const double c = (i == j ? r[std::size_t(i)] : Scale_Relative_Covariance(st, i, j, p)) +
+                                     occupancy_covariance(i, j);
                     var += Ji * Jj * c;
                 }
             }

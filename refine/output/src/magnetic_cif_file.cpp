@@ -44,9 +44,6 @@ std::string type_symbol(const Engine_State& st, int ph, int u) {
 std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     const int p = 1;
     const auto& G = st.Ph.Msg_Phase(ph);
-    const auto& D = st.Dyn;
-    const auto valx = [&](int k) { return k > 0 && k <= D.VALX.extent(1) ? D.VALX(k) : 0.0f; };
-    const auto svalx = [&](int k) { return k > 0 && k <= D.SVALX.extent(1) ? D.SVALX(k) : 0.0f; };
     std::string o;
     const auto line = [&](std::string_view s) {
         o.append(s.substr(0, 132));
@@ -89,14 +86,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
 
     // Cell: refined values with their uncertainties; trigonal and hexagonal b = a and plain angles.
     std::string t[6];
-    const int laue = st.Ph.Laue(ph);
-    const bool hexagonal = laue >= 8 && laue <= 12;
-    for (int i = 1; i <= 6; ++i) {
-        const int c = st.PP.Prof_Code(ph, Prof::Metric_A + i - 1, p);
-        const bool own = !hexagonal || i == 1 || i == 3;
-        t[i - 1] = own && c != 0 ? vs(valx(c), svalx(c)) : vs(st.PP.Phase_Cell(ph, i, p), 0.0f);
-    }
-    if (hexagonal) t[1] = t[0];
+    const auto cell = Listed_Cell_Items(st, ph, p, true);
+    for (int i = 0; i < 6; ++i) t[i] = vs(cell[std::size_t(i)].first, cell[std::size_t(i)].second);
     const char* labels[6] = {"_cell_length_a    ", "_cell_length_b    ", "_cell_length_c    ",
                              "_cell_angle_alpha ", "_cell_angle_beta  ", "_cell_angle_gamma "};
     for (int i = 0; i < 6; ++i) line(std::string(labels[i]) + t[i]);

@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/cycle/peak_position.hpp"
+#include "refine/cycle/phase_agreement.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
@@ -117,6 +118,44 @@ float Coded_Item_Sigma(const Engine_State& st, int n, float mult) {
     }
     if (!st.Dyn.SVALX.allocated() || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
     return m * st.Dyn.SVALX(n);
+}
+
+std::array<std::pair<float, float>, 6> Listed_Cell_Items(const Engine_State& st, int ph, int n, bool refined) {
+    const auto& PP = st.PP;
+    const auto& D = st.Dyn;
+    auto code = [&](int i) { return PP.Prof_Code(ph, Prof::Metric_A + i, n); };
+    // Whether parameter c also moves a cell item, of any phase and pattern, whose value is not v.
+    auto moves_other_value = [&](int c, float v) {
+        for (int q = 1; q <= st.Ctl.NPHASE; ++q)
+            for (int p = 1; p <= st.Ctl.Num_Patterns; ++p)
+                for (int i = 0; i < 6; ++i)
+                    if (PP.Prof_Code(q, Prof::Metric_A + i, p) == c &&
+                        std::fabs(PP.Phase_Cell(q, i + 1, p) - v) > 1.0e-5f * std::fabs(v))
+                        return true;
+        return false;
+    };
+    const int laue = st.Ph.Laue(ph);
+    const bool hexagonal = laue >= 8 && laue <= 12;
+    bool own_cell = false;
+    for (int i = 0; i < 6 && refined; ++i)
+        own_cell = own_cell || (code(i) > 0 && moves_other_value(code(i), PP.Phase_Cell(ph, i + 1, n)));
+    Cell_Cov_Matrix cov{};
+    std::array<float, 6> coef{};
+    if (own_cell) Cell_Covariance(st, n, cov, coef, ph);
+    std::array<std::pair<float, float>, 6> r{};
+    for (int i = 0; i < 6; ++i) {
+        const int c = code(i);
+        const bool listed = refined && c != 0 && (!hexagonal || i == 0 || i == 2);
+        const bool record = c >= 1 && D.VALX.allocated() && c <= D.VALX.upper(1) && D.SVALX.allocated() && c <= D.SVALX.upper(1);
+        if (listed && own_cell)
+            r[std::size_t(i)] = {PP.Phase_Cell(ph, i + 1, n), cov[std::size_t(i)][std::size_t(i)]};
+        else if (listed)
+            r[std::size_t(i)] = {record ? D.VALX(c) : 0.0f, record ? D.SVALX(c) : 0.0f};
+        else
+            r[std::size_t(i)] = {PP.Phase_Cell(ph, i + 1, n), 0.0f};
+    }
+    if (hexagonal) r[1] = r[0];
+    return r;
 }
 
 float U_Equivalent_Sigma(const Engine_State& st, int a, const TSML_Crystal_Metrics::Cell_Type& cell) {

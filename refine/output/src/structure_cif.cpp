@@ -3,6 +3,7 @@
 // parameters; geometry left as "?"). Block names are unique, loops without rows are left out and a
 // block without a phase reads no table, so every file parses.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -52,14 +53,6 @@ struct Block {
     bool powder = false, integrated = false;
     std::vector<char>& listed; // species already in an atom-type loop of this file
 
-    float valx(int c) const {
-        const auto& v = st.Dyn.VALX;
-        return v.allocated() && c >= 1 && c < v.extent(1) ? v(c) : 0.0f;
-    }
-    float svalx(int c) const {
-        const auto& v = st.Dyn.SVALX;
-        return v.allocated() && c >= 1 && c < v.extent(1) ? v(c) : 0.0f;
-    }
     void vs(Text_Buffer& o, float v, float s) { TSML_Text_Tools::Append_Value_Sigma(o.text, v, s); }
 
     void chemical(Text_Buffer& o);
@@ -160,21 +153,13 @@ void Block::crystal(Text_Buffer& o) {
     static constexpr std::string_view names[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
                                                   "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     if (k >= 1) {
-        const int laue = st.Ph.Laue(k);
-        const bool hexagonal = laue >= 8 && laue <= 12;
-        const bool refined_job = std::abs(st.Pat.Job(n)) <= 1;
+        const auto cell = Listed_Cell_Items(st, k, n, std::abs(st.Pat.Job(n)) <= 1);
         std::string texts[6];
-        for (int i = 1; i <= 6; ++i) {
-            const int c = st.PP.Prof_Code(k, Prof::Metric_A + i - 1, n);
+        for (int i = 0; i < 6; ++i) {
             Text_Buffer t;
-            const bool own = !hexagonal || i == 1 || i == 3;
-            if (own && c != 0 && refined_job)
-                TSML_Text_Tools::Append_Value_Sigma(t.text, valx(c), svalx(c));
-            else
-                TSML_Text_Tools::Append_Value_Sigma(t.text, st.PP.Phase_Cell(k, i, n), 0.0f);
-            texts[i - 1] = std::move(t.text);
+            TSML_Text_Tools::Append_Value_Sigma(t.text, cell[std::size_t(i)].first, cell[std::size_t(i)].second);
+            texts[i] = std::move(t.text);
         }
-        if (hexagonal) texts[1] = texts[0];
         for (int i = 0; i < 6; ++i) o.pad(names[i], 37).line(texts[i]);
         o.pad("_cell_volume", 37);
         vs(o, st.PP.Cell_Volume(1, k, n), std::sqrt(std::fabs(st.PP.Cell_Volume(2, k, n))));

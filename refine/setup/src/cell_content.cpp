@@ -184,6 +184,21 @@ std::string Atom_Element_Symbol(std::string_view label, std::string_view species
     return s;
 }
 
+namespace {
+
+// The element symbol and the mass of atom a as the mass sums take them: a multiplicity-counted
+// special scatterer (N_t 4 other than MULT) weighs its count times its element's weight.
+std::string atom_symbol(const Engine_State& st, int a) {
+    return Atom_Element_Symbol(st.At.Atom_Label(a).view(), st.At.Atom_Typ(a).view(), st.At.N_t(a));
+}
+float atom_weight(const Engine_State& st, int a, const std::string& symbol) {
+    const float c =
+        st.At.N_t(a) == 4 && !(st.At.Atom_Typ(a) == "MULT") ? st.At.Atom_Par(a, Atom::Form_First + 1) : 1.0f;
+    return c * TSML_Element_Tables::Elem_Atomic_Weight(symbol);
+}
+
+} // namespace
+
 float Cell_Density(float mass, float volume) { return volume > 0.0f ? mass * 1.66058f / volume : 0.0f; }
 
 void Set_Site_Occupations(Engine_State& st, int p) {
@@ -220,17 +235,40 @@ void Write_Atom_Masses(Engine_State& st, int p, float& mass, float& atz, bool li
         st.At.Site_Mult(a) = m;
         const float occ_n = over_m_M(st.At.Atom_Par(a, Atom::Occ), m, mg) / factor;
         on[std::size_t(j - 1)] = occ_n;
-        const int n_t = st.At.N_t(a);
-        const std::string symbol = Atom_Element_Symbol(st.At.Atom_Label(a).view(), st.At.Atom_Typ(a).view(), n_t);
-        const float c =
-            n_t == 4 && !(st.At.Atom_Typ(a) == "MULT") ? st.At.Atom_Par(a, Atom::Form_First + 1) : 1.0f;
-        const float weight = c * TSML_Element_Tables::Elem_Atomic_Weight(symbol);
+        const std::string symbol = atom_symbol(st, a);
+        const float weight = atom_weight(st, a, symbol);
         mass = mass + float(m) * occ_n * weight;
         if (listing)
             out7("      -> Atom: " + st.At.Atom_Typ(a).text + ",  Chemical element: " + symbol +
                  "  Atomic Mass: " + F(weight, 10, 4));
     }
     atz = factor * factor * mass;
+}
+
+bool ATZ_From_Cell_Content(int jbt) { return jbt == 0 || iabs(jbt) == 4 || iabs(jbt) == 6 || iabs(jbt) == 10; }
+
+std::vector<double> ATZ_Occupancy_Log_Derivatives(const Engine_State& st, int p) {
+    const int a0 = atom_offset(st, p), n = st.Ph.Nat(p), mg = st.Ph.Phase_SpaceGroup(p).Multiplicity;
+    std::vector<double> d(std::size_t(n > 0 ? n : 0), 0.0);
+    if (n < 1) return d;
+    // ATZ = factor^2 * sum_j m_j (Occ_j M / m_j / factor) w_j = factor * M * sum_j Occ_j w_j, with
+    // factor = M occ1 / m1 from the first site: an occupancy enters through the sum and, on the first
+    // site, through the factor as well.
+    double sum = 0.0;
+    for (int j = 1; j <= n; ++j) {
+        const int a = a0 + j;
+        d[std::size_t(j - 1)] = double(atom_weight(st, a, atom_symbol(st, a)));
+        sum += double(st.At.Atom_Par(a, Atom::Occ)) * d[std::size_t(j - 1)];
+    }
+    for (double& x : d) x = sum != 0.0 ? x / sum : 0.0;
+    const bool same_site = first_pair_distance(st, a0, n) < 0.001f;
+    const double occ = double(st.At.Atom_Par(a0 + 1, Atom::Occ)) + (same_site ? st.At.Atom_Par(a0 + 2, Atom::Occ) : 0.0f);
+    const int m1 = site_multiplicity(st, p, a0 + 1);
+    if (mg >= 1 && double(mg) * occ / double(m1 < 1 ? 1 : m1) > 0.0) {
+        d[0] += 1.0 / occ;
+        if (same_site) d[1] += 1.0 / occ;
+    }
+    return d;
 }
 
 void Report_Cell_Content(Engine_State& st, Setup_Context&, int p) {

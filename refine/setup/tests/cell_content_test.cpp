@@ -163,6 +163,42 @@ TEST(CellContent, FirstTwoAtomsShareTheSiteOnlyBelowTheTolerance) {
     }
 }
 
+// The derivatives of ln(ATZ) by the occupations that the weight fractions' su take: against central
+// differences of the ATZ itself, for a partly occupied first site alone, two atoms sharing the first
+// site, and an atom off it (only the mass sum moves).
+TEST(CellContent, AtzOccupationDerivativesFollowTheAtz) {
+    struct Case {
+        const char* name;
+        std::vector<Site> sites;
+    };
+    const std::vector<Case> cases = {
+        {"first site alone", {{"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.46f}, {"O1", "O", 0.3f, 0.2f, 0.1f, 0.9f}}},
+        {"mixed first site",
+         {{"Fe1", "FE", 0.1f, 0.1f, 0.1f, 0.3f}, {"Co1", "CO", 0.1f, 0.1f, 0.1f, 0.6f}, {"O1", "O", 0.4f, 0.2f, 0.3f, 0.8f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Content_Run r;
+        r.group("P -1");
+        r.cell(5.0f, 6.0f, 7.0f, 80.0f, 85.0f, 95.0f);
+        r.atoms(c.sites);
+        const std::vector<double> d = refine::ATZ_Occupancy_Log_Derivatives(*r.st, 1);
+        ASSERT_EQ(d.size(), c.sites.size());
+        for (std::size_t j = 0; j < c.sites.size(); ++j) {
+            auto ln_atz = [&](float occ) {
+                r.st->At.Atom_Par(int(j) + 1, 5) = occ;
+                float mass = 0.0f, atz = 0.0f;
+                refine::Write_Atom_Masses(*r.st, 1, mass, atz, false);
+                return std::log(double(atz));
+            };
+            const float occ = c.sites[j].occ, h = 0.01f * occ;
+            const double numeric = (ln_atz(occ + h) - ln_atz(occ - h)) / (2.0 * double(h));
+            ln_atz(occ);
+            EXPECT_NEAR(d[j], numeric, 2.0e-3 * std::fabs(numeric)) << c.sites[j].label;
+        }
+    }
+}
+
 // A half-occupied first site given as occupancy times m/M: the site is taken as full, every
 // occupation scaled by 2; the mean of the given occupations is short, so the phase has partial sites.
 TEST(CellContent, HalfOccupiedFirstSiteScalesEveryOccupation) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "math/fortran_format.hpp"
@@ -52,6 +53,14 @@ float Atom_Parameter_Sigma(const Engine_State& st, int a, int c);
 // The same for any coded item: refined as parameter number with the item's mult field (the multiplier
 // while the codes are split, the joined codeword after).
 float Coded_Item_Sigma(const Engine_State& st, int number, float mult);
+
+// Value and su of cell item i (0..5: a, b, c, alpha, beta, gamma) of phase ph in pattern n as the CIF
+// files list them. An item refined in a refining run (refined) gives its parameter's record, unless the
+// parameter also moves a cell item of another value (a cell tied to another phase's, a length tied to
+// another through its metric coefficient): the record holds only the last item it moved, and the phase's
+// own cell is given then, with the su from the metric coefficients' covariance. A fixed item: its value,
+// su 0. On hexagonal axes b is a copy of a and the angles have no su.
+std::array<std::pair<float, float>, 6> Listed_Cell_Items(const Engine_State& st, int ph, int n, bool refined);
 
 // The su written beside U_Equivalent(cell, U) of atom a: first-order propagation from the covariance of
 // its refined betas (U_eq is linear in them), each through its item's multiplier; the betas' own su as

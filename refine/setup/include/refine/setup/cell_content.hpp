@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "refine/state/engine_state.hpp"
 
@@ -15,6 +16,14 @@ namespace refine {
 // listing the element lines of the atoms go to the listing unit. A first site without occupation
 // leaves the occupations unnormalised (factor 1) with a warning on the listing.
 void Write_Atom_Masses(Engine_State& st, int p, float& mass, float& atz, bool listing);
+
+// Whether the final output refreshes a phase's ATZ from its cell content (Write_Atom_Masses): the
+// crystal phases (Jbt 0) and those of |Jbt| 4, 6 and 10; any other phase keeps the ATZ it was given.
+bool ATZ_From_Cell_Content(int jbt);
+
+// d ln(ATZ) / d Occ of each atom of phase p (0-based, in atom order), ATZ as Write_Atom_Masses gives it
+// from the current occupations: what a refined occupation adds to the su of the phase's weight fraction.
+std::vector<double> ATZ_Occupancy_Log_Derivatives(const Engine_State& st, int p);
 
 // The site multiplicities of the atoms of phase p (Site_Mult) and their occupations divided by m/M, M
 // the general multiplicity (Pat.Occ_Norm, 0-based, one per atom of the phase).
