@@ -66,17 +66,37 @@ bool announced_count(Diffraction_Pattern& pat, long long count, const char* too_
     return true;
 }
 
+// The first line after the intensities' last that holds numbers, 0 when none (text after the data ends
+// the search): a range that announces fewer points than the file holds is read as it says, and the
+// caller says so.
+int numbers_after(std::istream& unit, int line_no) {
+    std::string line;
+    for (int l = line_no + 1; std::getline(unit, line); ++l) {
+        float v = 0.0f;
+        const int m = TSML_Text_Tools::Free_Format_Values(line, &v, 1);
+        if (m > 0) return l;
+        if (m < 0) return 0;
+    }
+    return 0;
+}
+
 } // namespace
 
-Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>& next_line, float* out, int n) {
-    int got = 0;
+Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>& next_line, float* out, int n,
+                                        bool* spare) {
+    int got = 0, m = 0;
     std::string line;
     while (got < n) {
         if (!next_line(line)) return Free_Values_Fault::File_Ended;
-        const int m = TSML_Text_Tools::Free_Format_Values(line, out + got, n - got);
+        m = TSML_Text_Tools::Free_Format_Values(line, out + got, n - got);
         if (m == -2) return Free_Values_Fault::Not_Finite;
         if (m < 0) return Free_Values_Fault::Unreadable;
         got += m;
+    }
+    if (spare) {
+        // one value more than the line gave, read again (a word after the last that is no number is no value)
+        std::vector<float> again(std::size_t(m) + 1);
+        *spare = TSML_Text_Tools::Free_Format_Values(line, again.data(), m + 1) > m;
     }
     return Free_Values_Fault::None;
 }
@@ -193,17 +213,19 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat, Free_Readin
         }
     }
     Alloc_Pattern_Arrays(pat);
+    bool spare = false;
     const Free_Values_Fault fault = Read_Free_Value_Lines(
         [&](std::string& line) {
             if (!std::getline(unit, line)) return false;
             ++line_no;
             return true;
         },
-        pat.y.data(), pat.npts);
+        pat.y.data(), pat.npts, &spare);
     if (fault != Free_Values_Fault::None) {
         Set_Pattern_Error(Free_Values_Message(fault, "intensities"), line_no);
         return;
     }
+    reading.values_after_line = spare ? line_no : numbers_after(unit, line_no);
     for (int k = 0; k < pat.npts; ++k) {
         pat.sigma[static_cast<std::size_t>(k)] = TSML_Maths::Count_Variance(pat.y[static_cast<std::size_t>(k)]);
         pat.x[static_cast<std::size_t>(k)] = pat.xmin + static_cast<float>(k) * pat.step;

@@ -247,3 +247,32 @@ TEST(FreeFormatFiles, ValueLines) {
     }
     EXPECT_EQ(Free_Values_Message(Free_Values_Fault::File_Ended, "intensities"), "End of file reading intensities");
 }
+
+// Numbers after the range's count are left unread, and the reading names their first line so that the
+// caller can say so (a step written short announces fewer points than the file holds).
+TEST(FreeFormatFiles, NumbersAfterTheCountAreNamed) {
+    const struct {
+        const char* after; // what follows 12 values on lines 3 and 4 ("1 2 ... 10", "11 12")
+        int line;          // the first line with numbers not read, 0 none
+    } cases[] = {
+        {"", 0},
+        {"\n\n", 0},                 // blank lines
+        {" 13\n", 4},                // on the line the count ends on
+        {" 2*7\n", 4},               // a repeat past the count
+        {" ! a note\n", 0},          // a word that is no number
+        {"\n\n14 15\n", 6},          // a later line
+        {"\nEND\n16\n", 0},          // text after the data ends the search
+    };
+    for (const auto& c : cases) {
+        std::string text = "T\n1.0 1.0 12.0\n1 2 3 4 5 6 7 8 9 10\n11 12";
+        text += c.after;
+        if (text.back() != '\n') text += '\n';
+        std::istringstream in(text);
+        Diffraction_Pattern p;
+        Free_Reading r;
+        Read_Pattern_Free(in, p, &r);
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << c.after;
+        EXPECT_EQ(p.npts, 12) << c.after;
+        EXPECT_EQ(r.values_after_line, c.line) << '"' << c.after << '"';
+    }
+}

@@ -62,6 +62,14 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
     }
     if (reading.bank_line) p.Bank_No = reading.bank;
     const int n = pat.npts;
+    if (reading.values_after_line > 0) {
+        // a step written short announces fewer points than the file holds: each would sit off its angle
+        const std::string note = " => Data file " + Data_File_Name() + " holds values after the " +
+                                 std::to_string(n) + " points of its range (line " +
+                                 std::to_string(before + reading.values_after_line) + " on): they are not read";
+        Write_Listing(note);
+        Write_Message_Line(st.Msg, note);
+    }
     Copy_Pattern_Range(st, k, pat);
     std::copy_n(pat.y.begin(), n, &d.Y(1, k));
     std::copy_n(pat.sigma.begin(), n, &d.VAR(1, k));

@@ -22,6 +22,7 @@ struct Free_Reading {
     long long announced = 0;   // the point count of the range or BANK line (0: none read)
     int announced_line = 0;    // its line (1-based)
     bool tsamp_given = false;  // a line before the intensities held "TSAMP" (t_sample from the last one)
+    int values_after_line = 0; // the first line (1-based) with numbers after the announced count, left unread
 };
 
 // Reads from the stream's current position; the abscissae follow from the range, the variances are the
@@ -36,7 +37,9 @@ enum class Free_Values_Fault { None, File_Ended, Unreadable, Not_Finite };
 // n values into out[0..n-1] from the lines next_line hands out (false: no more), each line by
 // Free_Format_Values (blank, tab or comma separated, r*v repeats, a slash ending that line's values, the
 // next line going on). At a fault the last line handed out is the one it names (none at File_Ended).
-Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>& next_line, float* out, int n);
+// spare, when given, tells whether the line the values ended on holds more numbers than it gave.
+Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>& next_line, float* out, int n,
+                                        bool* spare = nullptr);
 
 // The message of a fault over the values named what ("intensities"): "End of file reading intensities",
 // "Unreadable intensities", "Value that is not a finite number among the intensities".
