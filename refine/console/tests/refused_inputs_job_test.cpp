@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +182,37 @@ TEST(Refused_Inputs_Job, Scan_With_Sigmas_On_Part_Of_Its_Lines_Refines_As_The_Wh
         ASSERT_NE(it, b.end()) << name;
         EXPECT_LE(std::fabs(it->second.first - v.first), 0.01 * v.second + 1e-7) << name;
         EXPECT_NEAR(it->second.second, v.second, 0.01 * v.second + 1e-9) << name;
+    }
+}
+
+// The job and its X, Y, sigma scan saved with lone CR line ends (an old Mac editor), or the control file
+// with CR LF: the same lines, so the same refinement, value for value, as the LF files. (The CR control
+// file stopped at "End of file reached reading job.pcr after line 1", the CR scan at its heading.)
+TEST(Refused_Inputs_Job, Job_Saved_With_CR_Line_Ends_Refines_As_Its_LF_Form) {
+    Test_Support::Scratch_Dir dir("refine_cr_source");
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/pbso4.pcr");
+    const std::string ncy = "\n 40  0.10";
+    pcr.replace(pcr.find(ncy), ncy.size(), "\n  3  0.10");
+    const std::string scan = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat");
+    auto ends = [](std::string text, const std::string& end) {
+        std::string t;
+        for (const auto& l : Text_Lines(text)) t += l + end;
+        return t;
+    };
+    const struct {
+        const char *tag, *pcr_end, *scan_end;
+    } forms[] = {{"lf", "\n", "\n"}, {"cr", "\r", "\r"}, {"crlf_cr", "\r\n", "\r"}};
+    std::map<std::string, std::pair<double, double>> lf;
+    for (const auto& f : forms) {
+        const std::string job = dir.file(std::string(f.tag) + ".pcr"), data = dir.file(std::string(f.tag) + ".dat");
+        std::ofstream(job, std::ios::binary) << ends(pcr, f.pcr_end);
+        std::ofstream(data, std::ios::binary) << ends(scan, f.scan_end);
+        const crvk_job::Job run(std::string("cr_") + f.tag, "job", {{job, "job.pcr"}, {data, "pbso4.dat"}}, Job_Data);
+        ASSERT_EQ(run.status, 0) << f.tag << "\n" << refused_screen(run);
+        const auto values = crvk_job::Refined(run.out);
+        ASSERT_GT(values.size(), 20u) << f.tag;
+        if (lf.empty()) lf = values;
+        else EXPECT_EQ(values, lf) << f.tag;
     }
 }
 
