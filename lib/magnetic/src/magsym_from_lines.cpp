@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "magnetic/magsym_from_db.hpp"
 #include "magsym_support.hpp"
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/moment_texts.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -55,15 +57,19 @@ std::string Before_Comment(std::string_view line, std::size_t from) {
     return std::string(line.substr(from, mark == std::string_view::npos ? std::string_view::npos : mark - from));
 }
 
-// Whole-word free-format reads: every value must be there, extra words are allowed.
+// Whole-word free-format reads: every value must be there, extra words are allowed. Each word by the
+// rule of every number field of the control file (1.5D-3 too).
 template <class T> bool Read_Values(std::string_view text, std::vector<T>& v, std::size_t n) {
     std::istringstream in{std::string(text)};
     v.assign(n, T{});
     for (std::size_t i = 0; i < n; ++i) {
         std::string w;
         if (!(in >> w)) return false;
-        std::istringstream ws(w);
-        if (!(ws >> v[i]) || !ws.eof()) return false;
+        if constexpr (std::is_same_v<T, float>) {
+            if (!TSML_Text_Tools::Read_Number_Field(w, v[i])) return false;
+        } else if (!TSML_Text_Tools::Read_Integer_Field(w, v[i])) {
+            return false;
+        }
     }
     return true;
 }
