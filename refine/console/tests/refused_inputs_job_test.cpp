@@ -137,6 +137,25 @@ TEST(Refused_Inputs_Job, Named_Pipes_Are_Refused_Before_The_Run_Waits) {
     }
 }
 
+// A background curve file (Nba 1) that holds no line stops the run naming it (it said "End of file *.BAC"
+// alone).
+TEST(Refused_Inputs_Job, Empty_Background_File_Is_Named) {
+    Test_Support::Scratch_Dir dir("refine_empty_bac_source");
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.pcr");
+    pcr.replace(pcr.find("   0   7  -5   2"), 16, "   0   7   1   2");
+    const auto from = pcr.find("!   Background coefficients"), to = pcr.find("!----", from);
+    pcr.replace(from, to - from, "!  background curve\n   1.0   0.0   0.0   0.0\n   0.0   0.0   0.0   0.0\n");
+    std::ofstream(dir.file("pbso4.pcr"), std::ios::binary) << pcr;
+    const crvk_job::Job j("empty_bac", "pbso4",
+                          {{dir.file("pbso4.pcr"), "pbso4.pcr"},
+                           {std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/PBSO4.XRA", "PBSO4.XRA"},
+                           {"", "pbso4.bac"}},
+                          Job_Data);
+    EXPECT_EQ(j.status, 1);
+    EXPECT_TRUE(refused_screen_has(j, "End of file *.BAC: the background file pbso4.bac holds no line"))
+        << refused_screen(j);
+}
+
 // The PbSO4 round-robin scan as X, Y, sigma lines whose sigma is sqrt(counts), and the same scan with
 // the sigma column missing from 100 degrees on: the lines without sigma take their counts as variance,
 // so the two refine to the same values (within a hundredth of an su; the file's sigmas carry 3 decimals),
