@@ -44,7 +44,12 @@ std::string Xyz_To_Moment_Text(std::string_view text, bool mxmymz) {
 
 namespace {
 
+// The line read last (from 1): every line is read through Work_Line, and a failure concerns the line the
+// reading had come to, which Msg_From_Pcr_Lines hands back.
+thread_local int Last_Read = 0;
+
 std::string Work_Line(std::span<const std::string> lines, int i) {
+    Last_Read = i;
     return Tessera::fixed(lines[static_cast<std::size_t>(i - 1)], 132);
 }
 
@@ -382,7 +387,15 @@ void Operators_Mode(std::span<const std::string> L, int first, int last, Magneti
 } // namespace
 
 void Msg_From_Pcr_Lines(std::span<const std::string> Lines, int First_Line, int Last_Line, Magnetic_Space_Group_Type& Group,
-                        std::string_view Mode, std::optional<std::string_view> Moment_Notation, std::ostream* out) {
+                        std::string_view Mode, std::optional<std::string_view> Moment_Notation, std::ostream* out,
+                        int* Failed_Line) {
+    Last_Read = 0;
+    struct Report_Line {
+        int* to;
+        ~Report_Line() {
+            if (to) *to = Err_Mag_Structures.Err_Flag ? Last_Read : 0;
+        }
+    } report{Failed_Line};
     Release_Magnetic_Space_Group(Group);
     const int n = static_cast<int>(Lines.size());
     const int first = std::max(1, First_Line), last = std::min(n, Last_Line);

@@ -98,6 +98,28 @@ TEST(MsgFromPcrLines, CentringVectorsReadByTheRuleOfEveryNumber) {
     }
 }
 
+// A failure names the line of the block it concerns (the caller turns it into the file's line).
+TEST(MsgFromPcrLines, FailuresNameTheirLine) {
+    const struct {
+        std::vector<std::string> lines;
+        int line;
+    } rows[] = {
+        {Block("   2   0", {"! Operators", "  1 x,y,z,+1"}), 5},
+        {Block("   1   0   1   0", {"! Centring vectors", "  0.5 0.5 0.5x", "! Operators", "  1 x,y,z,+1"}), 7},
+        {Block("   2   0   0   0", {"! Operators", "  1 x,y,z,+1", "  2 x,y,q,+1", "!Atom"}), 8},
+        {Block("   1   0   0   0", {"! Operators", "  1 x,y,z,a"}), 7},
+        {Block("   1   0   0   0", {"! Operators", "  1 x,y,z,+1"}), 0},
+    };
+    for (const auto& r : rows) {
+        Magnetic_Space_Group_Type g;
+        Reset_Mag_Structures_Error();
+        int line = -1;
+        Msg_From_Pcr_Lines(r.lines, 1, static_cast<int>(r.lines.size()), g, "PCR", std::nullopt, nullptr, &line);
+        EXPECT_EQ(line, r.line) << Err_Mag_Structures.message();
+        EXPECT_EQ(Err_Mag_Structures.Err_Flag, r.line != 0) << Err_Mag_Structures.message();
+    }
+}
+
 TEST(MsgFromPcrLines, HeaderItemsEndAtTheirComment) {
     // Each item ends where its line's "<--" comment begins; a line without one gives the whole rest.
     struct Case {

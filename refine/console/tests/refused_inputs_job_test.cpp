@@ -156,6 +156,29 @@ TEST(Refused_Inputs_Job, Empty_Background_File_Is_Named) {
         << refused_screen(j);
 }
 
+// A value of the magnetic group block that does not read is refused on its own line, not on the "Atom"
+// line where the block's reading ended (the centring vector below is on line 53; the stop said 56).
+TEST(Refused_Inputs_Job, Magnetic_Group_Block_Refusal_Names_Its_Line) {
+    Test_Support::Scratch_Dir dir("refine_magnetic_block_source");
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/magnetic/nucmag.pcr");
+    const auto counts = pcr.find("   1   1   0   0", pcr.find("N_Clat"));
+    ASSERT_NE(counts, std::string::npos);
+    pcr.replace(counts, 16, "   1   1   1   0");
+    pcr.replace(pcr.find("! Operators"), 11, "! Centring vectors\n  0.5 0.5 0.5x\n! Operators");
+    std::ofstream(dir.file("nucmag.pcr"), std::ios::binary) << pcr;
+    int vector_line = 0;
+    for (const auto& l : Text_Lines(pcr)) {
+        ++vector_line;
+        if (l == "  0.5 0.5 0.5x") break;
+    }
+    const crvk_job::Job j("magnetic_block", "nucmag", {{dir.file("nucmag.pcr"), "nucmag.pcr"}, {"", "nucmag.dat"}},
+                          Job_Data);
+    EXPECT_EQ(j.status, 1);
+    EXPECT_TRUE(refused_screen_has(j, "Error reading a centring vector:   0.5 0.5 0.5x")) << refused_screen(j);
+    EXPECT_TRUE(refused_screen_has(j, "Please check your input file at line: " + std::to_string(vector_line)))
+        << vector_line << "\n" << refused_screen(j);
+}
+
 // The PbSO4 round-robin scan as X, Y, sigma lines whose sigma is sqrt(counts), and the same scan with
 // the sigma column missing from 100 degrees on: the lines without sigma take their counts as variance,
 // so the two refine to the same values (within a hundredth of an su; the file's sigmas carry 3 decimals),
