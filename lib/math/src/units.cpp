@@ -376,7 +376,8 @@ int read_record(int unit, std::string& record) {
     std::size_t first = e.cr_lines && buf.data[0] == '\n' ? 1 : 0;
     std::size_t len = got;
     if (buf.data[len - 1] == end) --len;
-    if (!e.cr_lines && len > 0 && buf.data[len - 1] == '\r') --len;
+    // CRs before the LF end the line with it (a CR LF file converted once more holds CR CR LF).
+    while (!e.cr_lines && len > 0 && buf.data[len - 1] == '\r') --len;
     if (first == got) return -1; // the LF of the last CR LF
     if (const void* at = len > first ? std::memchr(buf.data + first, other, len - first) : nullptr) {
         const std::size_t cut = static_cast<std::size_t>(static_cast<const char*>(at) - buf.data);

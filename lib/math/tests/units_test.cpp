@@ -314,7 +314,8 @@ TEST(Units, AppendInAResultSetExtendsTheNewFile) {
 }
 
 // One text in every form of line end an editor saves gives the same records: LF, CR LF, lone CR, the
-// three mixed, with and without a last line end, a blank line in each form; a file of CR lines longer
+// three mixed, CR CR LF (a CR LF file converted again), with and without a last line end, a blank line in
+// each form; a file of CR lines longer
 // than the record buffer keeps its records apart too.
 TEST(Units, EveryFormOfLineEndGivesTheSameRecords) {
     const std::vector<std::string> want{"  10.0 0.05 20.0", "", "1.5D-3 +.5", "last"};
@@ -327,9 +328,10 @@ TEST(Units, EveryFormOfLineEndGivesTheSameRecords) {
         {"crlf", "  10.0 0.05 20.0\r\n\r\n1.5D-3 +.5\r\nlast\r\n"},
         {"cr", "  10.0 0.05 20.0\r\r1.5D-3 +.5\rlast\r"},
         {"cr_open", "  10.0 0.05 20.0\r\r1.5D-3 +.5\rlast"},
-        {"cr_then_crlf", "  10.0 0.05 20.0\r\r\n1.5D-3 +.5\r\nlast"},
+        {"cr_then_crlf", "  10.0 0.05 20.0\r\r1.5D-3 +.5\r\nlast"},
         {"cr_then_lf", "  10.0 0.05 20.0\r\n\n1.5D-3 +.5\rlast\n"},
         {"lf_then_cr", "  10.0 0.05 20.0\n\r1.5D-3 +.5\nlast\r"},
+        {"crcrlf", "  10.0 0.05 20.0\r\r\n\r\r\n1.5D-3 +.5\r\r\nlast\r\r\n"},
     };
     int unit = 40;
     for (const auto& f : forms) {

@@ -16,7 +16,10 @@ Line_Source Line_Source::From_Text(std::string_view text, std::string name) {
         const std::size_t j = text.find_first_of("\r\n", i);
         s.lines_.emplace_back(text.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
         if (j == std::string_view::npos) break;
-        i = j + (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n' ? 2 : 1);
+        // CRs before an LF end the line with it (CR LF, and CR CR LF from a file converted twice).
+        std::size_t k = j;
+        while (k < text.size() && text[k] == '\r') ++k;
+        i = k < text.size() && text[k] == '\n' ? k + 1 : j + 1;
     }
     return s;
 }
