@@ -3,11 +3,11 @@
 
 For each program and input file of the table: the file missing, empty, a folder, /dev/zero (under a
 memory limit), the example cut in the middle, a NaN in place of one of its numbers and the example
-behind a UTF-8 byte-order mark; for some programs also a number mistyped, the example cut inside a line,
+behind a UTF-8 byte-order mark or with lone CR line ends; for some programs also a number mistyped, the example cut inside a line,
 a size past the program's limits and further mistyped values (a letter for a digit, a word no keyword
 takes, a number no crystal has). A damaged input must end the program with status 1 and its message
 on the terminal (naming the file where the case makes it a file matter), never a signal; the
-byte-order mark changes nothing (status 0); no input file is ever changed by a run that stopped.
+byte-order mark and the CR line ends change nothing (status 0); no input file is ever changed by a run that stopped.
 
 Then the outputs: each program's outputs (the files a good run makes) linked to a full device that the
 test makes itself (mknod, when it may), the working folder read-only (or, for a user that writes anyway,
@@ -340,13 +340,16 @@ def run_case(exe, row, case, work, env):
     elif case == "bom":
         with open(main, "wb") as f:
             f.write(b"\xef\xbb\xbf" + text)
+    elif case == "cr":
+        with open(main, "wb") as f:
+            f.write(text.replace(b"\r\n", b"\n").replace(b"\n", b"\r"))
     before = digest(work)
     p = start(exe, row, work, env)
     if p is None:
         return [f"no end within {TIME_LIMIT} s"]
     said = (p.stdout + p.stderr).decode("latin-1")
     faults = []
-    want = 0 if case == "bom" else 1
+    want = 0 if case in ("bom", "cr") else 1
     if p.returncode < 0:
         faults.append(f"killed by signal {-p.returncode}")
     elif p.returncode != want:
@@ -386,7 +389,8 @@ def main(argv):
     env = dict(os.environ, CORVALIN=corvalin, HOME=tempfile.gettempdir())
     if not LIMITED:
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
-    input_cases = ["missing", "empty", "folder", "devzero", "truncated", "midline", "nan", "mistyped", "absurd", "bom"]
+    input_cases = ["missing", "empty", "folder", "devzero", "truncated", "midline", "nan", "mistyped", "absurd", "bom",
+                   "cr"]
     failures = 0
     ran = 0
     with tempfile.TemporaryDirectory(prefix="hostile_inputs_") as top:
@@ -416,10 +420,11 @@ def main(argv):
                     label += " (" + row["typos"][int(case[4:]) - 1][1] + ")"
                 if only and only not in label:
                     continue
-                if case in row["also"]:
-                    print(f"skip {label}: {row['also'][case]}")
+                # CR line ends are the byte-order mark's case: an editor's form of the same text.
+                if case in row["also"] or (case == "cr" and "bom" in row["also"]):
+                    print(f"skip {label}: {row['also'][case if case in row['also'] else 'bom']}")
                     continue
-                if case == "bom" and not row["bom"]:
+                if case in ("bom", "cr") and not row["bom"]:
                     continue
                 if case in ("mistyped", "midline", "absurd") and not row[case]:
                     continue

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "magnetic/magsym_from_db.hpp"
 #include "magsym_support.hpp"
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/moment_texts.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -42,7 +44,12 @@ std::string Xyz_To_Moment_Text(std::string_view text, bool mxmymz) {
 
 namespace {
 
+// The line read last (from 1): every line is read through Work_Line, and a failure concerns the line the
+// reading had come to, which Msg_From_Pcr_Lines hands back.
+thread_local int Last_Read = 0;
+
 std::string Work_Line(std::span<const std::string> lines, int i) {
+    Last_Read = i;
     return Tessera::fixed(lines[static_cast<std::size_t>(i - 1)], 132);
 }
 
@@ -55,15 +62,19 @@ std::string Before_Comment(std::string_view line, std::size_t from) {
     return std::string(line.substr(from, mark == std::string_view::npos ? std::string_view::npos : mark - from));
 }
 
-// Whole-word free-format reads: every value must be there, extra words are allowed.
+// Whole-word free-format reads: every value must be there, extra words are allowed. Each word by the
+// rule of every number field of the control file (1.5D-3 too).
 template <class T> bool Read_Values(std::string_view text, std::vector<T>& v, std::size_t n) {
     std::istringstream in{std::string(text)};
     v.assign(n, T{});
     for (std::size_t i = 0; i < n; ++i) {
         std::string w;
         if (!(in >> w)) return false;
-        std::istringstream ws(w);
-        if (!(ws >> v[i]) || !ws.eof()) return false;
+        if constexpr (std::is_same_v<T, float>) {
+            if (!TSML_Text_Tools::Read_Number_Field(w, v[i])) return false;
+        } else if (!TSML_Text_Tools::Read_Integer_Field(w, v[i])) {
+            return false;
+        }
     }
     return true;
 }
@@ -376,7 +387,15 @@ void Operators_Mode(std::span<const std::string> L, int first, int last, Magneti
 } // namespace
 
 void Msg_From_Pcr_Lines(std::span<const std::string> Lines, int First_Line, int Last_Line, Magnetic_Space_Group_Type& Group,
-                        std::string_view Mode, std::optional<std::string_view> Moment_Notation, std::ostream* out) {
+                        std::string_view Mode, std::optional<std::string_view> Moment_Notation, std::ostream* out,
+                        int* Failed_Line) {
+    Last_Read = 0;
+    struct Report_Line {
+        int* to;
+        ~Report_Line() {
+            if (to) *to = Err_Mag_Structures.Err_Flag ? Last_Read : 0;
+        }
+    } report{Failed_Line};
     Release_Magnetic_Space_Group(Group);
     const int n = static_cast<int>(Lines.size());
     const int first = std::max(1, First_Line), last = std::min(n, Last_Line);

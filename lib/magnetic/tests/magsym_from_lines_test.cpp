@@ -67,6 +67,59 @@ TEST(MsgFromPcrLines, OperatorFormsAndCompletion) {
     EXPECT_EQ(g.mag_op_texts[2].trimmed(), "u,-v,w");
 }
 
+// The vectors in the Fortran forms every other line of the control file takes (D exponents, a point
+// without digits on one side, a plus sign) give the group of the plain forms; a value beyond single
+// precision or no number is refused.
+TEST(MsgFromPcrLines, CentringVectorsReadByTheRuleOfEveryNumber) {
+    const std::vector<std::string> ops{"! Operators", "  1 x,y,z                  mx,my,mz   +1",
+                                       "  2 -x+1/2,-y,z+1/2       -mx,-my,mz  +1"};
+    auto group = [&](const std::string& centring, const std::string& anti) {
+        std::vector<std::string> tail{"! Centring vectors", centring, "! Anti-Centring vectors", anti};
+        tail.insert(tail.end(), ops.begin(), ops.end());
+        const auto lines = Block("   2   0   1   1", tail);
+        Magnetic_Space_Group_Type g;
+        Reset_Mag_Structures_Error();
+        Msg_From_Pcr_Lines(lines, 1, static_cast<int>(lines.size()), g, "PCR");
+        return g;
+    };
+    const auto plain = group("  0.5 0.5 0.0", "  0.0 0.0 0.5");
+    ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
+    ASSERT_EQ(plain.multiplicity, 6);
+    for (const auto& [c, a] : {std::pair{"  0.5D0 5.D-1 0.0", "  0 +.0 .5E+00"}, std::pair{"  .5 0.5d0 0.", "  0.0 0.0 5D-1"}}) {
+        const auto g = group(c, a);
+        ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << c << " / " << a << ": " << Err_Mag_Structures.message();
+        ASSERT_EQ(g.multiplicity, plain.multiplicity) << c;
+        for (int i = 0; i < plain.multiplicity; ++i)
+            EXPECT_EQ(g.op_texts[i].trimmed(), plain.op_texts[i].trimmed()) << c << " / " << a << ", operator " << i;
+    }
+    for (const char* bad : {"  0.5 0.5 1e39", "  0.5 0.5 NaN", "  0.5 0.5 0.5x"}) {
+        group(bad, "  0.0 0.0 0.5");
+        EXPECT_EQ(Err_Mag_Structures.message(), Tessera::trim(std::string(" Error reading a centring vector: ") + bad)) << bad;
+    }
+}
+
+// A failure names the line of the block it concerns (the caller turns it into the file's line).
+TEST(MsgFromPcrLines, FailuresNameTheirLine) {
+    const struct {
+        std::vector<std::string> lines;
+        int line;
+    } rows[] = {
+        {Block("   2   0", {"! Operators", "  1 x,y,z,+1"}), 5},
+        {Block("   1   0   1   0", {"! Centring vectors", "  0.5 0.5 0.5x", "! Operators", "  1 x,y,z,+1"}), 7},
+        {Block("   2   0   0   0", {"! Operators", "  1 x,y,z,+1", "  2 x,y,q,+1", "!Atom"}), 8},
+        {Block("   1   0   0   0", {"! Operators", "  1 x,y,z,a"}), 7},
+        {Block("   1   0   0   0", {"! Operators", "  1 x,y,z,+1"}), 0},
+    };
+    for (const auto& r : rows) {
+        Magnetic_Space_Group_Type g;
+        Reset_Mag_Structures_Error();
+        int line = -1;
+        Msg_From_Pcr_Lines(r.lines, 1, static_cast<int>(r.lines.size()), g, "PCR", std::nullopt, nullptr, &line);
+        EXPECT_EQ(line, r.line) << Err_Mag_Structures.message();
+        EXPECT_EQ(Err_Mag_Structures.Err_Flag, r.line != 0) << Err_Mag_Structures.message();
+    }
+}
+
 TEST(MsgFromPcrLines, HeaderItemsEndAtTheirComment) {
     // Each item ends where its line's "<--" comment begins; a line without one gives the whole rest.
     struct Case {

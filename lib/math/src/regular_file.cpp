@@ -158,7 +158,10 @@ void normalize_text(std::string& text, bool tabs_as_blanks) {
     for (std::size_t k = first; k < text.size(); ++k) {
         char c = text[k];
         if (c == '\r') {
-            if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
+            // CRs before an LF end the line with it: CR LF, and CR CR LF from a CR LF file converted again.
+            std::size_t run = k;
+            while (run + 1 < text.size() && text[run + 1] == '\r') ++run;
+            if (run + 1 < text.size() && text[run + 1] == '\n') k = run + 1;
             c = '\n';
         } else if (c == '\t' && tabs_as_blanks) {
             c = ' ';

@@ -208,6 +208,7 @@ struct Unit_Entry {
     bool writable = false;
     std::string path;
     bool failed = false; // a write or a flush of the file failed: its content is cut short
+    bool cr_lines = false; // a lone CR ended a record of the file read: its records end at CR
 };
 
 bool preconnected(int unit) {
@@ -258,6 +259,7 @@ struct Unit_Stream {
     std::FILE* stream = nullptr;
     bool readable = false;
     bool writable = false;
+    bool cr_lines = false;
 };
 
 Unit_Stream find(int unit) {
@@ -265,7 +267,13 @@ Unit_Stream find(int unit) {
     auto& r = registry();
     auto it = r.find(unit);
     if (it == r.end()) return {};
-    return {it->second.stream, it->second.readable, it->second.writable};
+    return {it->second.stream, it->second.readable, it->second.writable, it->second.cr_lines};
+}
+
+void set_cr_lines(int unit) {
+    std::lock_guard lock(registry_lock());
+    auto& r = registry();
+    if (auto it = r.find(unit); it != r.end()) it->second.cr_lines = true;
 }
 
 } // namespace
@@ -354,16 +362,31 @@ int read_record(int unit, std::string& record) {
         ~Line_Buffer() { std::free(data); }
     };
     thread_local Line_Buffer buf;
-    const ssize_t n = ::getdelim(&buf.data, &buf.size, '\n', e.stream);
+    // A file saved with lone CRs ends its lines there. The first such CR is found inside an LF record:
+    // the read steps back to just after it and the unit reads up to CRs from then on (an LF after a CR
+    // is the second half of its CR LF; an LF alone still ends a line).
+    const char end = e.cr_lines ? '\r' : '\n', other = e.cr_lines ? '\n' : '\r';
+    const ssize_t n = ::getdelim(&buf.data, &buf.size, end, e.stream);
     if (std::ferror(e.stream)) {
         std::clearerr(e.stream);
         return 1;
     }
     if (n <= 0) return -1;
-    std::size_t len = static_cast<std::size_t>(n);
-    if (buf.data[len - 1] == '\n') --len;
-    if (len > 0 && buf.data[len - 1] == '\r') --len;
-    record.assign(buf.data, len);
+    const std::size_t got = static_cast<std::size_t>(n);
+    std::size_t first = e.cr_lines && buf.data[0] == '\n' ? 1 : 0;
+    std::size_t len = got;
+    if (buf.data[len - 1] == end) --len;
+    // CRs before the LF end the line with it (a CR LF file converted once more holds CR CR LF).
+    while (!e.cr_lines && len > 0 && buf.data[len - 1] == '\r') --len;
+    if (first == got) return -1; // the LF of the last CR LF
+    if (const void* at = len > first ? std::memchr(buf.data + first, other, len - first) : nullptr) {
+        const std::size_t cut = static_cast<std::size_t>(static_cast<const char*>(at) - buf.data);
+        if (::fseeko(e.stream, -static_cast<off_t>(got - cut - 1), SEEK_CUR) == 0) {
+            len = cut;
+            if (!e.cr_lines) set_cr_lines(unit);
+        }
+    }
+    record.assign(buf.data + first, len - first);
     if (buf.size > (std::size_t(1) << 20)) { // a very long record: its buffer is not kept for the thread
         std::free(buf.data);
         buf.data = nullptr;

@@ -119,7 +119,7 @@ TEST(RegularFile, CheckedInputOpenAndTextForms) {
 
     const std::vector<std::string> same{"a\tb", "", "c"};
     for (const std::string t : {"a\tb\n\nc", "\xEF\xBB\xBF" "a\tb\r\n\r\nc\r\n", "a\tb\r\rc\r", "a\tb\n\r\nc\n",
-                                "\xEF\xBB\xBF" "a\tb\n\nc"})
+                                "\xEF\xBB\xBF" "a\tb\n\nc", "a\tb\r\r\n\r\r\nc\r\r\n"})
         EXPECT_EQ(text_lines(t), same) << t;
     EXPECT_EQ(text_lines("x\ty\n", true), std::vector<std::string>{"x y"});
     // The first tab before the first CR, and the other way round: all changed from the first of them on.

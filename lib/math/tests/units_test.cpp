@@ -1,9 +1,10 @@
-// The unit registry: preconnected units, records with CR stripped, end of file versus read errors.
+// The unit registry: preconnected units, records ended by LF, CR LF or CR, end of file versus read errors.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -62,7 +63,7 @@ TEST(Units, WriteThenReadRecords) {
     open_unit(32, path, Unit_Action::Read);
     int count = 0;
     while (read_record(32, r) == 0) ++count;
-    EXPECT_EQ(count, 4); // "  last\r" had no line end, so "more" joined it
+    EXPECT_EQ(count, 5); // the lone CR after "  last" ends it: "more" is a record of its own
     EXPECT_EQ(r, "");
     close_unit(32);
 }
@@ -310,4 +311,46 @@ TEST(Units, AppendInAResultSetExtendsTheNewFile) {
     EXPECT_TRUE(commit_results(failed, why)) << failed << why;
     EXPECT_EQ(file_text(path), "first phase\nsecond phase\n");
     EXPECT_EQ(temporaries_beside(path), 0);
+}
+
+// One text in every form of line end an editor saves gives the same records: LF, CR LF, lone CR, the
+// three mixed, CR CR LF (a CR LF file converted again), with and without a last line end, a blank line in
+// each form; a file of CR lines longer
+// than the record buffer keeps its records apart too.
+TEST(Units, EveryFormOfLineEndGivesTheSameRecords) {
+    const std::vector<std::string> want{"  10.0 0.05 20.0", "", "1.5D-3 +.5", "last"};
+    const struct {
+        const char* name;
+        std::string text;
+    } forms[] = {
+        {"lf", "  10.0 0.05 20.0\n\n1.5D-3 +.5\nlast\n"},
+        {"lf_open", "  10.0 0.05 20.0\n\n1.5D-3 +.5\nlast"},
+        {"crlf", "  10.0 0.05 20.0\r\n\r\n1.5D-3 +.5\r\nlast\r\n"},
+        {"cr", "  10.0 0.05 20.0\r\r1.5D-3 +.5\rlast\r"},
+        {"cr_open", "  10.0 0.05 20.0\r\r1.5D-3 +.5\rlast"},
+        {"cr_then_crlf", "  10.0 0.05 20.0\r\r1.5D-3 +.5\r\nlast"},
+        {"cr_then_lf", "  10.0 0.05 20.0\r\n\n1.5D-3 +.5\rlast\n"},
+        {"lf_then_cr", "  10.0 0.05 20.0\n\r1.5D-3 +.5\nlast\r"},
+        {"crcrlf", "  10.0 0.05 20.0\r\r\n\r\r\n1.5D-3 +.5\r\r\nlast\r\r\n"},
+    };
+    int unit = 40;
+    for (const auto& f : forms) {
+        const std::string path = temp_path(std::string("ends_") + f.name + ".txt");
+        { std::ofstream(path, std::ios::binary) << f.text; }
+        ASSERT_EQ(open_unit(unit, path, Unit_Action::Read), 0) << f.name;
+        std::vector<std::string> got;
+        for (std::string r; read_record(unit, r) == 0;) got.push_back(r);
+        EXPECT_EQ(got, want) << f.name;
+        close_unit(unit++);
+    }
+    const std::string path = temp_path("ends_cr_long.txt");
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " " + std::string(i % 97, 'x') + "\r";
+    { std::ofstream(path, std::ios::binary) << text; }
+    ASSERT_EQ(open_unit(unit, path, Unit_Action::Read), 0);
+    int i = 0;
+    for (std::string r; read_record(unit, r) == 0; ++i)
+        ASSERT_EQ(r, std::to_string(i) + " " + std::string(i % 97, 'x')) << i;
+    EXPECT_EQ(i, 20000);
+    close_unit(unit);
 }

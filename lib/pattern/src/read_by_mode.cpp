@@ -5,9 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <cctype>
+#include <sstream>
+#include <string>
 
 #include "math/file_names.hpp"
 #include "math/keyword_match.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "pattern/csv_jcp_files.hpp"
 #include "pattern/facility_formats.hpp"
@@ -96,8 +99,17 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
         Set_Pattern_Error(text);
         Err_Pattern_Place.file = fname;
     };
-    std::ifstream in;
-    if (!Open_Pattern_File(fname, in)) return;
+    std::ifstream file;
+    if (!Open_Pattern_File(fname, file)) return;
+    // Whole, with CR LF and lone CR line ends made LF: every layout then sees the lines of the LF file.
+    std::string text;
+    {
+        std::ostringstream whole;
+        whole << file.rdbuf();
+        text = std::move(whole).str();
+    }
+    Tessera::normalize_text(text);
+    std::istringstream in(text);
 
     // the mode word by the one matcher (trailing blanks aside); a table word mistyped is refused, not read
     // as free format
@@ -207,9 +219,9 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
     }
     Err_Pattern_Place.file = fname;
 
-    in.clear();
-    in.close();
-    const bool close_failed = in.fail();
+    file.clear();
+    file.close();
+    const bool close_failed = file.fail();
     Fill_Pattern_Variances(pat);
     pat.filled_variances += filled_by_reader;
     if (std_dev) {

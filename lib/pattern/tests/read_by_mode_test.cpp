@@ -382,3 +382,27 @@ TEST(ReadByMode, MonitorBlockWriterReadsBackAsRm2) {
         ASSERT_NEAR(q.sigma[i], original.sigma[first + i], 0.01f * std::sqrt(original.sigma[first + i]) + 1e-3f) << i;
     }
 }
+
+// A file saved with CR LF, lone CR or CR CR LF line ends reads as its LF form in every layout: the same
+// points, the same variances (crvk and lamellor read such files; quintaro took a CR file as one line and refused it).
+TEST(ReadByMode, EveryFormOfLineEndReadsAsTheLfFile) {
+    for (const char* form : {"XYSIGMA", "GSAS", "NLS", "DEFAULT", "TIMEVARIABLE"}) {
+        const std::string lf = table_file(form, 1.0, 0.0);
+        Diffraction_Pattern want;
+        Read_Pattern_File(write("ends_lf.dat", lf), want, form);
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << form << ": " << Err_Pattern.message();
+        ASSERT_EQ(want.npts, 12) << form;
+        for (const char* end : {"\r\n", "\r", "\r\r\n"}) {
+            SCOPED_TRACE(std::string(form) + " " + (end[1] == '\n' ? "CR LF" : end[1] ? "CR CR LF" : "CR"));
+            std::string text;
+            for (char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
+            Diffraction_Pattern p;
+            Read_Pattern_File(write("ends.dat", text), p, form);
+            ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+            ASSERT_EQ(p.npts, want.npts);
+            EXPECT_EQ(p.x, want.x);
+            EXPECT_EQ(p.y, want.y);
+            EXPECT_EQ(p.sigma, want.sigma);
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,48 @@ TEST(Refused_Inputs_Job, Named_Pipes_Are_Refused_Before_The_Run_Waits) {
     }
 }
 
+// A background curve file (Nba 1) that holds no line stops the run naming it (it said "End of file *.BAC"
+// alone).
+TEST(Refused_Inputs_Job, Empty_Background_File_Is_Named) {
+    Test_Support::Scratch_Dir dir("refine_empty_bac_source");
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.pcr");
+    pcr.replace(pcr.find("   0   7  -5   2"), 16, "   0   7   1   2");
+    const auto from = pcr.find("!   Background coefficients"), to = pcr.find("!----", from);
+    pcr.replace(from, to - from, "!  background curve\n   1.0   0.0   0.0   0.0\n   0.0   0.0   0.0   0.0\n");
+    std::ofstream(dir.file("pbso4.pcr"), std::ios::binary) << pcr;
+    const crvk_job::Job j("empty_bac", "pbso4",
+                          {{dir.file("pbso4.pcr"), "pbso4.pcr"},
+                           {std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/PBSO4.XRA", "PBSO4.XRA"},
+                           {"", "pbso4.bac"}},
+                          Job_Data);
+    EXPECT_EQ(j.status, 1);
+    EXPECT_TRUE(refused_screen_has(j, "End of file *.BAC: the background file pbso4.bac holds no line"))
+        << refused_screen(j);
+}
+
+// A value of the magnetic group block that does not read is refused on its own line, not on the "Atom"
+// line where the block's reading ended (the centring vector below is on line 53; the stop said 56).
+TEST(Refused_Inputs_Job, Magnetic_Group_Block_Refusal_Names_Its_Line) {
+    Test_Support::Scratch_Dir dir("refine_magnetic_block_source");
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/magnetic/nucmag.pcr");
+    const auto counts = pcr.find("   1   1   0   0", pcr.find("N_Clat"));
+    ASSERT_NE(counts, std::string::npos);
+    pcr.replace(counts, 16, "   1   1   1   0");
+    pcr.replace(pcr.find("! Operators"), 11, "! Centring vectors\n  0.5 0.5 0.5x\n! Operators");
+    std::ofstream(dir.file("nucmag.pcr"), std::ios::binary) << pcr;
+    int vector_line = 0;
+    for (const auto& l : Text_Lines(pcr)) {
+        ++vector_line;
+        if (l == "  0.5 0.5 0.5x") break;
+    }
+    const crvk_job::Job j("magnetic_block", "nucmag", {{dir.file("nucmag.pcr"), "nucmag.pcr"}, {"", "nucmag.dat"}},
+                          Job_Data);
+    EXPECT_EQ(j.status, 1);
+    EXPECT_TRUE(refused_screen_has(j, "Error reading a centring vector:   0.5 0.5 0.5x")) << refused_screen(j);
+    EXPECT_TRUE(refused_screen_has(j, "Please check your input file at line: " + std::to_string(vector_line)))
+        << vector_line << "\n" << refused_screen(j);
+}
+
 // The PbSO4 round-robin scan as X, Y, sigma lines whose sigma is sqrt(counts), and the same scan with
 // the sigma column missing from 100 degrees on: the lines without sigma take their counts as variance,
 // so the two refine to the same values (within a hundredth of an su; the file's sigmas carry 3 decimals),
@@ -181,6 +224,37 @@ TEST(Refused_Inputs_Job, Scan_With_Sigmas_On_Part_Of_Its_Lines_Refines_As_The_Wh
         ASSERT_NE(it, b.end()) << name;
         EXPECT_LE(std::fabs(it->second.first - v.first), 0.01 * v.second + 1e-7) << name;
         EXPECT_NEAR(it->second.second, v.second, 0.01 * v.second + 1e-9) << name;
+    }
+}
+
+// The job and its X, Y, sigma scan saved with lone CR line ends (an old Mac editor), or the control file
+// with CR LF: the same lines, so the same refinement, value for value, as the LF files. (The CR control
+// file stopped at "End of file reached reading job.pcr after line 1", the CR scan at its heading.)
+TEST(Refused_Inputs_Job, Job_Saved_With_CR_Line_Ends_Refines_As_Its_LF_Form) {
+    Test_Support::Scratch_Dir dir("refine_cr_source");
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/pbso4.pcr");
+    const std::string ncy = "\n 40  0.10";
+    pcr.replace(pcr.find(ncy), ncy.size(), "\n  3  0.10");
+    const std::string scan = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat");
+    auto ends = [](std::string text, const std::string& end) {
+        std::string t;
+        for (const auto& l : Text_Lines(text)) t += l + end;
+        return t;
+    };
+    const struct {
+        const char *tag, *pcr_end, *scan_end;
+    } forms[] = {{"lf", "\n", "\n"}, {"cr", "\r", "\r"}, {"crlf_cr", "\r\n", "\r"}};
+    std::map<std::string, std::pair<double, double>> lf;
+    for (const auto& f : forms) {
+        const std::string job = dir.file(std::string(f.tag) + ".pcr"), data = dir.file(std::string(f.tag) + ".dat");
+        std::ofstream(job, std::ios::binary) << ends(pcr, f.pcr_end);
+        std::ofstream(data, std::ios::binary) << ends(scan, f.scan_end);
+        const crvk_job::Job run(std::string("cr_") + f.tag, "job", {{job, "job.pcr"}, {data, "pbso4.dat"}}, Job_Data);
+        ASSERT_EQ(run.status, 0) << f.tag << "\n" << refused_screen(run);
+        const auto values = crvk_job::Refined(run.out);
+        ASSERT_GT(values.size(), 20u) << f.tag;
+        if (lf.empty()) lf = values;
+        else EXPECT_EQ(values, lf) << f.tag;
     }
 }
 

@@ -12,12 +12,14 @@ Line_Source Line_Source::From_Text(std::string_view text, std::string name) {
     s.name_ = std::move(name);
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t j = text.find('\n', i);
-        std::string_view l = text.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        s.lines_.emplace_back(l);
+        // A file saved with CR line ends (a lone CR) holds the same lines as its LF form.
+        const std::size_t j = text.find_first_of("\r\n", i);
+        s.lines_.emplace_back(text.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
         if (j == std::string_view::npos) break;
-        i = j + 1;
+        // CRs before an LF end the line with it (CR LF, and CR CR LF from a file converted twice).
+        std::size_t k = j;
+        while (k < text.size() && text[k] == '\r') ++k;
+        i = k < text.size() && text[k] == '\n' ? k + 1 : j + 1;
     }
     return s;
 }

@@ -594,9 +594,14 @@ bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
         ph.Put_Symm_Text(p, lines);
         auto& m = ph.Msg_Phase(p);
         TSML_Mag_Structures::Reset_Mag_Structures_Error();
-        TSML_Mag_Structures::Msg_From_Pcr_Lines(lines, 1, static_cast<int>(lines.size()), m, "PCR");
+        int failed = 0;
+        TSML_Mag_Structures::Msg_From_Pcr_Lines(lines, 1, static_cast<int>(lines.size()), m, "PCR", std::nullopt,
+                                                nullptr, &failed);
+        // The block's lines run from the symbol line to the line before the "Atom" line just read.
         if (TSML_Mag_Structures::Err_Mag_Structures.Err_Flag)
-            return library_failure(r, TSML_Mag_Structures::Err_Mag_Structures.message(), r.src.line_count());
+            return library_failure(r, TSML_Mag_Structures::Err_Mag_Structures.message(),
+                                   failed >= 1 ? r.src.line_count() - static_cast<int>(lines.size()) + failed - 1
+                                               : r.src.line_count());
         ph.Cen(p) = std::max(1, m.centred);
         const int lat = m.num_centring + m.num_anticentring;
         ph.Sym_Mult(p) = static_cast<float>(lat * ph.Cen(p));

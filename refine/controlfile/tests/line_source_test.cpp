@@ -30,3 +30,14 @@ TEST(LineSource, LinesCountAndStepBack) {
     EXPECT_FALSE(r.data_line("i"));
     EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, -1);
 }
+
+// A control file saved with CR, CR LF or LF line ends, or a mix, or CR CR LF, holds the same lines.
+TEST(LineSource, EveryFormOfLineEndGivesTheSameLines) {
+    const std::vector<std::string> want{"title", "! comment", "", "  1  2.5", "last"};
+    for (const char* text : {"title\n! comment\n\n  1  2.5\nlast\n", "title\r\n! comment\r\n\r\n  1  2.5\r\nlast",
+                             "title\r! comment\r\r  1  2.5\rlast\r", "title\r! comment\r\n\n  1  2.5\rlast",
+                             "title\r\r\n! comment\r\r\n\r\r\n  1  2.5\r\r\nlast\r\r\n"}) {
+        const auto src = Line_Source::From_Text(text);
+        EXPECT_EQ(src.lines(), want) << text;
+    }
+}

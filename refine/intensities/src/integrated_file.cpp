@@ -74,20 +74,20 @@ int count_reals(const std::string& fmt) {
     return H;
 }
 
-// Free-format header items: those that do not read keep 0 (items missing at the end of the line).
+// Free-format header items: items missing at the end of the line keep what they held; false when an item
+// that is there does not read whole as its kind (or is not finite), the targets from it on untouched.
 template <class... T>
-void read_items(const std::string& line, T*... t) {
+bool read_items(const std::string& line, T*... t) {
     std::string rest = line;
     const Tessera::Read_Target targets[] = {t...};
     for (const auto& tg : targets) {
-        Tessera::Read_Status s = Tessera::read_list(rest, {tg});
-        if (!s.ok()) break;
-        // Advance past the first item.
         std::size_t i = rest.find_first_not_of(" \t,");
-        if (i == std::string::npos) break;
-        std::size_t e = rest.find_first_of(" \t,", i);
-        rest = e == std::string::npos ? std::string() : rest.substr(e);
+        if (i == std::string::npos || rest[i] == '!') return true;
+        std::size_t e = std::min(rest.find_first_of(" \t,", i), rest.size());
+        if (!Tessera::read_list(rest.substr(i, e - i), {tg}).ok()) return false;
+        rest = rest.substr(e);
     }
+    return true;
 }
 
 struct Line_Source {
@@ -163,6 +163,13 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
 
     // 2. Title, format, header.
     Line_Source src{lines};
+    // A header line whose value does not read stops the run naming it (the line just read: src.next).
+    auto refuse_item_line = [&](const std::string& what, const std::string& text) {
+        const std::string m = " => " + what + " in " + name + ", line " + std::to_string(src.next) + ": " + text;
+        out(m);
+        Write_Message_Line(st.Msg, m);
+        stop(st, " Error in the intensity file ");
+    };
     TSML_Hkl_Tools::Int_File_Head head;
     const auto line_of = [&](std::size_t i) {
         std::string_view l = lines[i];
@@ -170,7 +177,8 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         return l;
     };
     if (!TSML_Hkl_Tools::Read_Int_File_Head(lines.size(), line_of, head))
-        stop(st, "Error reading the format item in the integrated intensity file");
+        stop(st, "Error reading the format item in the integrated intensity file " + name +
+                     (lines.empty() ? std::string(": the file is empty") : std::string()));
     std::string title = Tessera::trim(head.title.substr(0, std::min<std::size_t>(head.title.size(), 120)));
     std::string line = head.header, fmt = head.format;
     src.next = head.header_line + 1;
@@ -258,7 +266,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         itypd = 0;
         if (jtyp == 0) {
             if (!src.data(line)) stop(st, "Error reading the format item in the integrated intensity file");
-            read_items(line, &cos2m, &kpol, &mur);
+            if (!read_items(line, &cos2m, &kpol, &mur)) refuse_item_line("Unreadable Cos2, Kpol or muR", line);
             out(" -> X-ray Powder data:");
             out("                     cos2(2theta_monok)=" + F(cos2m, 8, 4));
             out("                  Polarization constant=" + F(kpol, 8, 4));
@@ -273,7 +281,8 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     if (ub_mat == 1) {
         for (int r = 0; r < 3; ++r) {
             if (!src.data(line)) stop(st, "Error reading the format item in the integrated intensity file");
-            read_items(line, &ub[r][0], &ub[r][1], &ub[r][2]);
+            if (!read_items(line, &ub[r][0], &ub[r][1], &ub[r][2]))
+                refuse_item_line("Unreadable row " + std::to_string(r + 1) + " of the UB matrix", line);
         }
         Ph.UB_Given(p) = L_True;
         for (int r = 0; r < 3; ++r)

@@ -5,6 +5,7 @@
 // writes for this reader read back to the written values.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -295,9 +296,13 @@ TEST(Integrated_File, Bad_Input) {
         j.read(head + good + "   0   2   0       10.0000  3.0\n" + last);
         EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 3);
     }
-    {   // A file without a format line.
+    {   // A file without a format line, and an empty one: the message names the file.
         Job j;
         EXPECT_THROW(j.read("title only\n"), refine::Fatal_Stop);
+        EXPECT_TRUE(j.said("Error reading the format item in the integrated intensity file test.int"));
+        Job k;
+        EXPECT_THROW(k.read(""), refine::Fatal_Stop);
+        EXPECT_TRUE(k.said("integrated intensity file test.int: the file is empty"));
     }
     // A header item that does not read as its kind, or a kind of data outside its list, stops the run
     // naming the line; so does a header line missing, which leaves a reflection line in its place.
@@ -318,6 +323,42 @@ TEST(Integrated_File, Bad_Input) {
         SCOPED_TRACE(c.header);
         Job j;
         EXPECT_THROW(j.read("t\n(3i4,2f14.4,i5,3f8.2)\n" + c.header + "\n" + good + last), refine::Fatal_Stop);
+        EXPECT_TRUE(j.said(" => " + c.said));
+    }
+}
+
+// The UB rows of a flipping-ratio file: each value read by the rule of the reflection lines (D
+// exponents too), and a value that does not read or is not finite stops the run naming the row's line,
+// as the header does. (Such a value, and all after it on its row, were taken as 0 in silence.)
+TEST(Integrated_File, Unreadable_UB_Row_Stops_On_Its_Line) {
+    const std::string head = "t\n(3i4,2f10.4,i4,6f8.4)\n 1.2 2 0 1 1 1 0 1\n";
+    const std::string refl = "   0   0   2    1.2000    0.0100   1  0.7000  0.8000  0.1000  0.2000  0.3000  0.0000\n"
+                             "   2   0   0    1.1000    0.0100   0  0.5000\n";
+    auto ub = [&](const std::string& rows) {
+        Job j;
+        j.st->Ph.Jbt(1) = 10;
+        j.read(head + rows + refl);
+        std::array<float, 9> m{};
+        for (int i = 1; i <= 9; ++i) m[std::size_t(i - 1)] = j.st->Ph.UB_matrix(i, 1);
+        return m;
+    };
+    const auto plain = ub("0.25 0 0\n0 0.25 0\n0 0 0.5\n");
+    EXPECT_EQ(ub("2.5D-1 +0 .0E+00\n0. 0.25d0 0\n0 0 5.E-1\n"), plain);
+    EXPECT_FLOAT_EQ(plain[0], 0.25f);
+    EXPECT_FLOAT_EQ(plain[8], 0.5f);
+    const struct {
+        std::string rows;
+        std::string said;
+    } refused[] = {
+        {"0.25 0 0x\n0 0.25 0\n0 0 0.5\n", "Unreadable row 1 of the UB matrix in test.int, line 4: 0.25 0 0x"},
+        {"0.25 0 0\n0 1e39 0\n0 0 0.5\n", "Unreadable row 2 of the UB matrix in test.int, line 5: 0 1e39 0"},
+        {"0.25 0 0\n0 0.25 0\n0 0 NaN\n", "Unreadable row 3 of the UB matrix in test.int, line 6: 0 0 NaN"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.said);
+        Job j;
+        j.st->Ph.Jbt(1) = 10;
+        EXPECT_THROW(j.read(head + c.rows + refl), refine::Fatal_Stop);
         EXPECT_TRUE(j.said(" => " + c.said));
     }
 }

@@ -127,7 +127,7 @@ void background_file(Engine_State& st, Setup_Context& cx, int k) {
     std::vector<std::string> recs;
     for (std::string r; Tessera::read_record(Run_Unit::Background, r) == 0;) recs.push_back(r);
     Tessera::close_unit(Run_Unit::Background);
-    if (recs.empty()) stop(st, " End of file *.BAC ");
+    if (recs.empty()) stop(st, " End of file *.BAC: the background file " + cx.files.Full_File_Name + " holds no line ");
     const std::vector<float> v = Background_Curve_Points(st, k, recs, cx.files.Full_File_Name);
     for (int i = 1; i <= st.Pat.NPTS(k); ++i) st.Dyn.BK(i, k) = v[std::size_t(i - 1)];
 }

@@ -50,9 +50,12 @@ bool Read_Sample_Temperature(Engine_State& st, const std::string& file, int k) {
         const std::string kind = Tessera::present_file_problem(name);
         Write_Message_Line(st.Msg, " => Cannot open the temperature file: " + name + (kind.empty() ? "" : " (" + kind + ")"));
     } else {
-        for (std::string line; std::getline(in, line);) {
+        // Read whole, so that CR or CR LF line ends and a byte-order mark give the lines of the LF file (a CR
+        // file read by LF lines was one line: every pattern took its first temperature).
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        for (std::string line : Tessera::text_lines(std::move(whole).str())) {
             ++line_no;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.size() > Line_Length) line.resize(Line_Length);
             float t = 0.0f;
             const auto word = TSML_Diffraction_Patterns::Tsamp_Value(line, t);

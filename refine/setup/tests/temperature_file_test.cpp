@@ -43,6 +43,10 @@ TEST(TemperatureFile, WholeWordKeyAndTheLastMatchingLineDecides) {
         {"C:\\data\\run5.dat TSAMP 4.2\n", true, 4.2f},
         {"run5.dat TSAMP 250\nrun5.dat TSAMP x\n", true, 250.0f}, // an unreadable later value changes nothing
         {"run5.dat\r\nTSAMP 9\r\nrun5.dat  TSAMP  12.5\r\n", true, 12.5f},
+        // lone CR line ends and a byte-order mark: the lines of the LF file (the whole CR file was one
+        // line, and its first TSAMP stood for every data file of the series)
+        {"run4.dat TSAMP 100\rrun5.dat TSAMP 200\rrun6.dat TSAMP 300\r", true, 200.0f},
+        {"\xEF\xBB\xBFrun5.dat TSAMP 150\n", true, 150.0f},
         // no temperature is not finite: each is a value that does not read
         {"run5.dat TSAMP nan\n", false, 10.0f},
         {"run5.dat TSAMP -Inf\n", false, 10.0f},

@@ -51,7 +51,7 @@ bool open_input_file(std::string_view path, std::ifstream& in, std::string& why)
 bool read_input_file(std::string_view path, std::string& text, std::string& why);
 
 // A text file's forms that mean the same lines: a leading UTF-8 byte-order mark is dropped and the line
-// ends CR LF and a lone CR become LF. With tabs_as_blanks every tab becomes one blank (for free-format
+// ends CR LF (CR CR LF too) and a lone CR become LF. With tabs_as_blanks every tab becomes one blank (for free-format
 // readers; a fixed-column reader keeps its tabs and refuses them).
 void normalize_text(std::string& text, bool tabs_as_blanks = false);
 

@@ -38,8 +38,9 @@ bool unit_connected(int unit);
 // others; 1 when one of them failed, else 0.
 int close_units_written_anew();
 
-// The next record without its line end; a carriage return before the line end (or at the end of the file)
-// is dropped. 0, -1 at the end of the file (record left empty), or 1 when the file cannot be read.
+// The next record without its line end: LF, CR LF (CR CR LF too) or, in a file that can seek, a lone CR
+// (a carriage return at the end of the file is dropped). 0, -1 at the end of the file (record left empty), or 1 when
+// the file cannot be read.
 int read_record(int unit, std::string& record);
 // One record followed by a line end. 0, or 1 when the unit is not connected for writing or the write fails.
 int write_record(int unit, std::string_view record);

@@ -12,7 +12,7 @@ namespace refine {
 class Line_Source {
 public:
     Line_Source() = default;
-    // Split a whole file's text into lines (LF or CRLF ends; a last line without its end counts).
+    // Split a whole file's text into lines (LF, CR LF or CR ends; a last line without its end counts).
     static Line_Source From_Text(std::string_view text, std::string name = {});
     // Read a file; false when it cannot be opened or is not a regular file.
     static bool From_File(const std::string& path, Line_Source& out);
