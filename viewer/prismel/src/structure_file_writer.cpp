@@ -6,6 +6,9 @@
 #include <sstream>
 #include <system_error>
 #include <filesystem>
+#include <algorithm>
+#include <map>
+#include <set>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -106,33 +109,184 @@ void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::o
     model.Write_Poly_Cards(out);
 }
 
+std::string Viewer_Text(const Viewer_Model& model, const View_State& view, const Quaternion& orientation) {
+    std::ostringstream out;
+    Write_Viewer_Text(model, view, out, orientation);
+    return out.str();
+}
+
+namespace {
+
+// The writer's lines by card, in the writer's order.
+struct Written_Cards {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>> lines;
+    std::vector<std::string> per_line;
+    const std::vector<std::string>& of(const std::string& card) const {
+        static const std::vector<std::string> none;
+        const auto i = lines.find(card);
+        return i == lines.end() ? none : i->second;
+    }
+};
+
+Written_Cards Cards_Of(std::string_view text) {
+    Written_Cards w;
+    int atoms = 0, bonds = 0;
+    bool block = false;
+    std::istringstream in{std::string(text)};
+    for(std::string l; std::getline(in, l);) {
+        const std::string word = l.substr(0, l.find(' '));
+        std::string card;
+        if(block || word == "{") {
+            card = "MAG";
+            block = word != "}";
+        } else if(word == "ROTAX") {
+            card = "VIEW";
+        } else if(word == "SPACEG" || word == "GENR") {
+            card = "GROUP";
+        } else if(word == "ATOM") {
+            card = "ATOM " + std::to_string(atoms++);
+        } else if(word == "BOND" || word == "CONN") {
+            card = "BOND " + std::to_string(bonds++);
+        } else {
+            card = word; // BKG, CELL, BOX, MOLECULE, POLY
+        }
+        if(!w.lines.count(card)) w.order.push_back(card);
+        w.lines[card].push_back(l);
+        w.per_line.push_back(card);
+    }
+    return w;
+}
+
+// The writer's order of the kinds; -1 for a line that gave no card.
+int Rank(const std::vector<std::string>& cards) {
+    static const std::vector<std::string> kinds{"BKG", "CELL", "BOX", "MOLECULE", "VIEW", "GROUP", "ATOM", "BOND", "MAG", "POLY"};
+    int r = -1;
+    for(const std::string& c : cards) {
+        const std::string kind = c.substr(0, c.find(' '));
+        const auto i = std::find(kinds.begin(), kinds.end(), kind);
+        const int k = i == kinds.end() ? int(kinds.size()) : int(i - kinds.begin());
+        if(r < 0 || k < r) r = k;
+    }
+    return r;
+}
+
+// A card whose value is the last line's that gives it: an edit replaces that line alone.
+bool Last_Line_Wins(const std::string& card) {
+    return card == "BKG" || card == "CELL" || card == "BOX" || card == "VIEW";
+}
+
+} // namespace
+
+std::string Saved_Text(const Source_File& source, std::string_view now,
+                       std::vector<std::vector<std::string>>* cards) {
+    const Written_Cards base = Cards_Of(source.written), wrote = Cards_Of(now);
+    const std::size_t n = source.lines.size();
+    std::map<std::string, std::size_t> first, last;
+    for(std::size_t i = 0; i < n; ++i)
+        for(const std::string& c : source.cards[i]) {
+            if(!first.count(c)) first[c] = i;
+            last[c] = i;
+        }
+    // The edited cards: those whose writer's lines differ now from those at the read.
+    std::set<std::string> edited;
+    for(const Written_Cards* w : {&base, &wrote})
+        for(const std::string& c : w->order)
+            if(base.of(c) != wrote.of(c)) edited.insert(c);
+    const auto emitted_at = [&](const std::string& c) { return Last_Line_Wins(c) ? last.at(c) : first.at(c); };
+    const auto replaced = [&](std::size_t i) {
+        for(const std::string& c : source.cards[i])
+            if(edited.count(c) && (!Last_Line_Wins(c) || last.at(c) == i)) return true;
+        return false;
+    };
+    // A line that is replaced takes every card it gave with it.
+    for(bool more = true; more;) {
+        more = false;
+        for(std::size_t i = 0; i < n; ++i)
+            if(replaced(i))
+                for(const std::string& c : source.cards[i]) more = edited.insert(c).second || more;
+    }
+    // A kind the file gave on no line (atoms given by the magnetic block alone) is written whole once
+    // one of its cards must be: the file's other cards of the kind would no longer read as they did.
+    std::set<std::string> kinds_written;
+    for(const std::string& c : wrote.order)
+        if(edited.count(c) && !first.count(c)) kinds_written.insert(c.substr(0, c.find(' ')));
+    for(const std::string& c : wrote.order)
+        if(!first.count(c) && kinds_written.count(c.substr(0, c.find(' ')))) edited.insert(c);
+
+    struct Out_Line {
+        std::string text;
+        std::vector<std::string> cards;
+    };
+    std::vector<Out_Line> out;
+    std::set<std::string> done;
+    const auto put_card = [&](std::vector<Out_Line>::iterator at, const std::string& c) {
+        done.insert(c);
+        std::vector<Out_Line> lines;
+        for(const std::string& l : wrote.of(c)) lines.push_back({l, {c}});
+        return out.insert(at, lines.begin(), lines.end()) + long(lines.size());
+    };
+    for(std::size_t i = 0; i < n; ++i) {
+        if(!replaced(i)) {
+            out.push_back({source.lines[i], source.cards[i]});
+            continue;
+        }
+        for(const std::string& c : wrote.order)
+            if(edited.count(c) && !done.count(c) && first.count(c) &&
+               std::find(source.cards[i].begin(), source.cards[i].end(), c) != source.cards[i].end() &&
+               emitted_at(c) == i)
+                put_card(out.end(), c);
+    }
+    // The cards the file did not have: before the first card of a later kind, else after the last card.
+    for(const std::string& c : wrote.order) {
+        if(!edited.count(c) || done.count(c)) continue;
+        const int r = Rank({c});
+        auto at = std::find_if(out.begin(), out.end(), [&](const Out_Line& l) { return Rank(l.cards) > r; });
+        if(at == out.end()) {
+            const auto keyed = std::find_if(out.rbegin(), out.rend(), [](const Out_Line& l) { return !l.cards.empty(); });
+            at = keyed == out.rend() ? out.end() : keyed.base();
+        }
+        put_card(at, c);
+    }
+    std::string text;
+    for(std::size_t i = 0; i < out.size(); ++i) {
+        text += out[i].text;
+        if(i + 1 < out.size() || source.final_newline || n == 0 || out[i].text != source.lines[n - 1]) text += '\n';
+    }
+    if(cards) {
+        cards->clear();
+        for(const Out_Line& l : out) cards->push_back(l.cards);
+    }
+    return text;
+}
+
 bool Write_Viewer_File(const Viewer_Model& model, const View_State& view, std::string_view file_name,
-                       const Quaternion& orientation, std::string* message,
-                       const std::vector<std::string>& comments) {
-    namespace fs = std::filesystem;
+                       const Quaternion& orientation, std::string* message, Source_File* source) {
     const std::string name = Tessera::trim(file_name);
     auto fail = [&](const std::string& text) {
         if(message) *message = text;
         return false;
     };
     if(name.empty()) return fail(" Error opening the file ");
-    std::ostringstream text;
-    for(const std::string& c : comments) text << c << '\n';
-    Write_Viewer_Text(model, view, text, orientation);
-    if(std::string why; !Tessera::write_whole_file(name, text.str(), why))
+    const std::string now = Viewer_Text(model, view, orientation);
+    const bool merge = source && !source->lines.empty();
+    std::vector<std::vector<std::string>> cards;
+    const std::string text = merge ? Saved_Text(*source, now, &cards) : now;
+    if(std::string why; !Tessera::write_whole_file(name, text, why))
         return fail((Tessera::output_folder_exists(name) ? " Error writing the file " : " Error opening the file ") + name);
-    return true;
-}
-
-std::vector<std::string> Comment_Lines(std::string_view text) {
-    std::vector<std::string> out;
-    std::istringstream in{std::string(text)};
-    for(std::string l; std::getline(in, l);) {
-        if(!l.empty() && l.back() == '\r') l.pop_back();
-        const auto first = l.find_first_not_of(' ');
-        if(first != std::string::npos && l[first] == '!') out.push_back(l);
+    if(source) {
+        // the file written is what the next save keeps
+        if(!merge)
+            for(const std::string& c : Cards_Of(now).per_line) cards.push_back({c});
+        source->lines.clear();
+        std::istringstream in{text};
+        for(std::string l; std::getline(in, l);) source->lines.push_back(l);
+        source->cards = std::move(cards);
+        source->cards.resize(source->lines.size());
+        source->final_newline = text.empty() || text.back() == '\n';
+        source->written = now;
     }
-    return out;
+    return true;
 }
 
 } // namespace viewer

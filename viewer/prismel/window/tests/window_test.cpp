@@ -2,6 +2,7 @@
 // the model's values, their edits reach the model, and the file commands ask only when they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -295,11 +296,21 @@ TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
     EXPECT_NEAR(p_.model->Atoms()[1].position[0], 0.08f, 1e-6f);
     EXPECT_TRUE(p_.Modified);
     for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(p_.model->Atoms()[i].position, before[i].position) << i;
+    const std::string file = Read(p_.Structure_File_Name);
     ASSERT_TRUE(Save_File(p_, false));
     const std::string saved = Read(p_.Structure_File_Name);
-    EXPECT_EQ(saved.rfind("! A structure file with every card of the format, for the round trip\n", 0), 0u);
-    EXPECT_NE(saved.find("CELL     5.432100    5.432100    7.100000"), std::string::npos);
-    EXPECT_NE(saved.find("ATOM O1         O    0.08000  0.25000  0.50000"), std::string::npos);
+    // every line but O1's as the file has it (comments, the cell's uncertainties, Longlabel10's -10.12345)
+    std::istringstream was(file), now(saved);
+    int lines = 0;
+    for(std::string a, b; std::getline(was, a) && std::getline(now, b); ++lines)
+        if(a != "ATOM O1 O 0.1234(5) 0.25 0.5(1)") EXPECT_EQ(b, a);
+    EXPECT_EQ(lines, 33);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 33);
+    viewer::Recording_Scene scene;
+    viewer::Viewer_Model back(scene);
+    viewer::View_State view;
+    ASSERT_TRUE(viewer::Read_Viewer_File(back, view, p_.Structure_File_Name));
+    EXPECT_NEAR(back.Atoms()[1].position[0], 0.08f, 1e-6f);
     // OK on an unchanged dialog changes nothing
     p_.Modified = false;
     Press(Dlg_Atoms, Button_OK);
@@ -364,11 +375,17 @@ TEST_F(Window, SaveAsWritesAFileThatReadsBackToTheSameModel) {
     gk::answer_next_chooser({true, {target}, 0});
     Command(Cmd_Save_As);
     EXPECT_EQ(p_.Structure_File_Name, target);
-    // the file's comment lines first, then the model
-    std::ostringstream now;
-    now << "! A structure file with every card of the format, for the round trip\n";
-    viewer::Write_Viewer_Text(*p_.model, p_.view, now, p_.view.View_Quaternion);
-    EXPECT_EQ(Read(target), now.str());
+    // nothing edited: the file as read, byte for byte (the writer's text would drop the second comment,
+    // cut Longlabel10 and fold its x), and it reads back to the model shown
+    EXPECT_EQ(Read(target), Read(Data + "/every_card.prx"));
+    {
+        viewer::Recording_Scene scene;
+        viewer::Viewer_Model back(scene);
+        viewer::View_State view;
+        viewer::Quaternion q;
+        ASSERT_TRUE(viewer::Read_Viewer_File(back, view, target, {.orientation = &q}));
+        EXPECT_EQ(viewer::Viewer_Text(back, view, q), viewer::Viewer_Text(*p_.model, p_.view, p_.view.View_Quaternion));
+    }
     // A cancelled chooser and a cancelled colour dialog change nothing.
     gk::answer_next_chooser({false, {}, 0});
     Command(Cmd_Save_As);
@@ -482,6 +499,7 @@ TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
     m.win = child;
     Handle(p_, m);
     EXPECT_FALSE(p_.Editor_Open);
+    p_.model->Set_Box(0, 2, 0, 2, 0, 2); // an edit, so that the save shows
     Command(Cmd_Save);
     EXPECT_NE(Read(p_.Structure_File_Name), before);
 }
