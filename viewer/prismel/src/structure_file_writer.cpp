@@ -1,7 +1,10 @@
 // The structure file's writer: fixed fields with a blank after every text field, the orientation as
 // ROTAX, the magnetic block always present. The file goes to a temporary beside the target and is
 // renamed once every line has been written, so a failed save never leaves a truncated file.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -176,6 +179,45 @@ bool Last_Line_Wins(const std::string& card) {
     return card == "BKG" || card == "CELL" || card == "BOX" || card == "VIEW";
 }
 
+std::optional<double> Number_Of(std::string_view word) {
+    const std::string w(word.substr(0, word.find('('))); // 5.4321(3) is 5.4321
+    if(w.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if(end != w.c_str() + w.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// The file's line of an edited one-line card with the values the edit changed put in the place of the
+// file's words, when every one of those is a number the file's line holds at the same word, after the
+// same keyword, with the value of the writer's line at the read; nothing otherwise.
+std::optional<std::string> With_New_Values(const std::string& file_line, const std::string& base,
+                                           const std::string& now) {
+    const auto words = [](std::string_view l) {
+        std::vector<std::string> w;
+        for(const auto& [from, to] : TSML_Text_Tools::Word_Spans(l)) w.emplace_back(l.substr(from, to - from));
+        return w;
+    };
+    const std::vector<std::string> f = words(file_line), b = words(base), n = words(now);
+    if(b.size() != n.size() || f.empty() || b.empty() ||
+       TSML_Text_Tools::Upper_Case(f[0]) != TSML_Text_Tools::Upper_Case(b[0]))
+        return std::nullopt;
+    std::vector<std::pair<std::size_t, std::string>> put;
+    for(std::size_t k = 0; k < b.size(); ++k) {
+        if(b[k] == n[k]) continue;
+        const auto was = Number_Of(b[k]), in_file = k < f.size() ? Number_Of(f[k]) : std::nullopt;
+        if(!was || !Number_Of(n[k]) || !in_file) return std::nullopt;
+        const std::size_t point = b[k].find('.');
+        const double half = 0.5 * std::pow(10.0, -double(point == std::string::npos ? 0 : b[k].size() - point - 1));
+        if(std::fabs(*in_file - *was) > half * 1.001) return std::nullopt;
+        std::size_t key = k;
+        while(key > 0 && Number_Of(b[key])) --key;
+        if(TSML_Text_Tools::Upper_Case(f[key]) != TSML_Text_Tools::Upper_Case(b[key])) return std::nullopt;
+        put.emplace_back(k, n[k]);
+    }
+    return TSML_Text_Tools::Put_Words(file_line, put);
+}
+
 } // namespace
 
 std::string Saved_Text(const Source_File& source, std::string_view now,
@@ -230,6 +272,16 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
         if(!replaced(i)) {
             out.push_back({source.lines[i], source.cards[i]});
             continue;
+        }
+        // A one-line card that the line gives alone keeps the line with the new values in it.
+        if(source.cards[i].size() == 1) {
+            const std::string& c = source.cards[i][0];
+            if(base.of(c).size() == 1 && wrote.of(c).size() == 1 && (Last_Line_Wins(c) || first.at(c) == last.at(c)))
+                if(const auto l = With_New_Values(source.lines[i], base.of(c)[0], wrote.of(c)[0])) {
+                    out.push_back({*l, {c}});
+                    done.insert(c);
+                    continue;
+                }
         }
         for(const std::string& c : wrote.order)
             if(edited.count(c) && !done.count(c) && first.count(c) &&

@@ -631,16 +631,26 @@ TEST(Structure_File, SaveChangesTheEditedCardsOnly) {
     };
     const std::vector<Case> cases{
         {"nothing edited", [](Saving&) {}, [](const Saving&, std::vector<std::string> l) { return l; }},
-        {"Pb's x",
+        {"Pb's x: that word alone",
          [](Saving& s) { s.f.model.Set_Atom_Data(1, {.position = Vec3{0.2f, 0.25f, 0.16744f}}); },
-         [](const Saving& s, std::vector<std::string> l) {
-             l[5] = s.line_of("ATOM Pb");
+         [](const Saving&, std::vector<std::string> l) {
+             l[5] = "ATOM Pb      Pb      0.20000  0.25000  0.16744";
+             return l;
+         }},
+        {"O1's y: its x stays out of the cell as written",
+         [](Saving& s) {
+             Vec3 p = s.f.model.Atoms()[1].position;
+             p[1] = 0.3f;
+             s.f.model.Set_Atom_Data(2, {.position = p});
+         },
+         [](const Saving&, std::vector<std::string> l) {
+             l[7] = "ATOM O1      O      -0.08750  0.30000  0.59352";
              return l;
          }},
         {"the box (the title that also names one stays)",
          [](Saving& s) { s.f.model.Set_Box(0, 1, 0, 1, 0, 1); },
-         [](const Saving& s, std::vector<std::string> l) {
-             l[4] = s.line_of("BOX");
+         [](const Saving&, std::vector<std::string> l) {
+             l[4] = "BOX   0.000 1.000   0.000 1.000    0.000 1.000";
              return l;
          }},
         {"the view turned: ROTAX before the group, the first card of a later kind",
@@ -665,6 +675,20 @@ TEST(Structure_File, SaveChangesTheEditedCardsOnly) {
         Saving back;
         back.read(saved);
         EXPECT_EQ(Viewer_Text(back.f.model, back.f.view, back.q), Viewer_Text(s.f.model, s.f.view, s.q)) << c.what;
+    }
+    // An edited x that the file gave outside the cell (1.1, the model's 0.1) is no word of the file's to
+    // replace: the line is the writer's. A label longer than the model keeps stays in the file's line.
+    {
+        Saving s;
+        s.read("CELL 5 5 5 90 90 90\nATOM Fe1 Fe 1.1 0.2 0.3\n");
+        s.f.model.Set_Atom_Data(1, {.position = Vec3{0.4f, 0.2f, 0.3f}});
+        EXPECT_EQ(s.save(), "CELL 5 5 5 90 90 90\n" + s.line_of("ATOM") + "\n");
+    }
+    {
+        Saving s;
+        s.read("CELL 5 5 5 90 90 90\nATOM Longlabel10 Fe 0.1 0.2 0.3\n");
+        s.f.model.Set_Atom_Data(1, {.position = Vec3{0.4f, 0.2f, 0.3f}});
+        EXPECT_EQ(s.save(), "CELL 5 5 5 90 90 90\nATOM Longlabel10 Fe 0.40000 0.2 0.3\n");
     }
 }
 

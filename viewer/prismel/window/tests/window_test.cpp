@@ -299,11 +299,12 @@ TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
     const std::string file = Read(p_.Structure_File_Name);
     ASSERT_TRUE(Save_File(p_, false));
     const std::string saved = Read(p_.Structure_File_Name);
-    // every line but O1's as the file has it (comments, the cell's uncertainties, Longlabel10's -10.12345)
+    // every line as the file has it (comments, the cell's uncertainties, Longlabel10's -10.12345) but
+    // O1's x
     std::istringstream was(file), now(saved);
     int lines = 0;
     for(std::string a, b; std::getline(was, a) && std::getline(now, b); ++lines)
-        if(a != "ATOM O1 O 0.1234(5) 0.25 0.5(1)") EXPECT_EQ(b, a);
+        EXPECT_EQ(b, a == "ATOM O1 O 0.1234(5) 0.25 0.5(1)" ? "ATOM O1 O   0.08000 0.25 0.5(1)" : a);
     EXPECT_EQ(lines, 33);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 33);
     viewer::Recording_Scene scene;
