@@ -161,6 +161,66 @@ Written_Cards Cards_Of(std::string_view text) {
     return w;
 }
 
+// The writer's ATOM and BOND cards now renamed after those at the read they stand for, so that a card
+// deleted or added leaves the others' lines alone: the same label (the two names of a bond) in the
+// longest common order; between two of those, the cards now take the names of those at the read in turn
+// (an edited label), and those left over are new ("ATOM +0"). Returns the cards' names as the writer
+// numbers them now, by their new names.
+std::map<std::string, std::string> Match_Cards(const Written_Cards& base, Written_Cards& now) {
+    std::map<std::string, std::string> rename, positional;
+    for(const auto& [kind, words] : {std::pair<std::string, std::size_t>{"ATOM", 2}, {"BOND", 3}}) {
+        const auto of_kind = [&](const Written_Cards& w) {
+            std::vector<std::pair<std::string, std::string>> cards; // name, identity
+            for(const std::string& c : w.order) {
+                if(c.rfind(kind + " ", 0) != 0) continue;
+                const std::string& l = w.of(c).front();
+                std::string id;
+                const auto spans = TSML_Text_Tools::Word_Spans(l);
+                for(std::size_t k = 0; k < words && k < spans.size(); ++k)
+                    id += l.substr(spans[k].first, spans[k].second - spans[k].first) + ' ';
+                cards.emplace_back(c, id);
+            }
+            return cards;
+        };
+        const auto b = of_kind(base), n = of_kind(now);
+        // longest common subsequence of the identities
+        std::vector<std::vector<int>> L(b.size() + 1, std::vector<int>(n.size() + 1, 0));
+        for(std::size_t i = b.size(); i-- > 0;)
+            for(std::size_t j = n.size(); j-- > 0;)
+                L[i][j] = b[i].second == n[j].second ? L[i + 1][j + 1] + 1 : std::max(L[i + 1][j], L[i][j + 1]);
+        int fresh = 0;
+        std::size_t i = 0, j = 0, gi = 0, gj = 0; // the gap since the last match
+        const auto close_gap = [&](std::size_t to_i, std::size_t to_j) {
+            for(; gj < to_j; ++gj) rename[n[gj].first] = gi < to_i ? b[gi++].first : kind + " +" + std::to_string(fresh++);
+            gi = to_i;
+        };
+        while(i < b.size() && j < n.size()) {
+            if(b[i].second == n[j].second && L[i][j] == L[i + 1][j + 1] + 1) {
+                close_gap(i, j);
+                rename[n[j].first] = b[i].first;
+                gi = ++i;
+                gj = ++j;
+            } else if(L[i + 1][j] >= L[i][j + 1]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        close_gap(b.size(), n.size());
+    }
+    Written_Cards renamed;
+    for(const std::string& c : now.order) {
+        const auto r = rename.find(c);
+        const std::string name = r == rename.end() ? c : r->second;
+        renamed.order.push_back(name);
+        renamed.lines[name] = now.lines[c];
+        positional[name] = c;
+    }
+    for(const std::string& c : now.per_line) renamed.per_line.push_back(rename.count(c) ? rename[c] : c);
+    now = std::move(renamed);
+    return positional;
+}
+
 // The writer's order of the kinds; -1 for a line that gave no card.
 int Rank(const std::vector<std::string>& cards) {
     static const std::vector<std::string> kinds{"BKG", "CELL", "BOX", "MOLECULE", "VIEW", "GROUP", "ATOM", "BOND", "MAG", "POLY"};
@@ -222,7 +282,9 @@ std::optional<std::string> With_New_Values(const std::string& file_line, const s
 
 std::string Saved_Text(const Source_File& source, std::string_view now,
                        std::vector<std::vector<std::string>>* cards) {
-    const Written_Cards base = Cards_Of(source.written), wrote = Cards_Of(now);
+    const Written_Cards base = Cards_Of(source.written);
+    Written_Cards wrote = Cards_Of(now);
+    const std::map<std::string, std::string> positional = Match_Cards(base, wrote);
     const std::size_t n = source.lines.size();
     std::map<std::string, std::size_t> first, last;
     for(std::size_t i = 0; i < n; ++i)
@@ -232,7 +294,7 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
         }
     // The edited cards: those whose writer's lines differ now from those at the read.
     std::set<std::string> edited;
-    for(const Written_Cards* w : {&base, &wrote})
+    for(const Written_Cards* w : {&base, static_cast<const Written_Cards*>(&wrote)})
         for(const std::string& c : w->order)
             if(base.of(c) != wrote.of(c)) edited.insert(c);
     const auto emitted_at = [&](const std::string& c) { return Last_Line_Wins(c) ? last.at(c) : first.at(c); };
@@ -307,7 +369,16 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
     }
     if(cards) {
         cards->clear();
-        for(const Out_Line& l : out) cards->push_back(l.cards);
+        // named as the writer numbers them now, which is the next save's text at the read
+        for(const Out_Line& l : out) {
+            cards->emplace_back();
+            for(const std::string& c : l.cards) {
+                const auto p = positional.find(c);
+                // a card of the file that the model no longer has is no card of the next save's
+                if(p != positional.end()) cards->back().push_back(p->second);
+                else if(c.rfind("ATOM ", 0) != 0 && c.rfind("BOND ", 0) != 0) cards->back().push_back(c);
+            }
+        }
     }
     return text;
 }

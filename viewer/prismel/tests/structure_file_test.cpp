@@ -659,6 +659,18 @@ TEST(Structure_File, SaveChangesTheEditedCardsOnly) {
              l.insert(l.begin() + 2, s.line_of("ROTAX"));
              return l;
          }},
+        {"Pb deleted: its line alone goes, O1's stays as written",
+         [](Saving& s) { s.f.model.Delete_Atom(1); },
+         [](const Saving&, std::vector<std::string> l) {
+             l.erase(l.begin() + 5);
+             return l;
+         }},
+        {"O1 renamed: the writer's line in its place",
+         [](Saving& s) { s.f.model.Set_Atom_Data(2, {.label = std::string("O9")}); },
+         [](const Saving& s, std::vector<std::string> l) {
+             l[7] = s.line_of("ATOM O9");
+             return l;
+         }},
         {"an atom added: after the last atom",
          [](Saving& s) { s.f.model.Add_Atom("S", "S", {0.06285f, 0.25f, 0.68377f}, 1.0f, false); },
          [](const Saving& s, std::vector<std::string> l) {
@@ -690,6 +702,38 @@ TEST(Structure_File, SaveChangesTheEditedCardsOnly) {
         s.f.model.Set_Atom_Data(1, {.position = Vec3{0.4f, 0.2f, 0.3f}});
         EXPECT_EQ(s.save(), "CELL 5 5 5 90 90 90\nATOM Longlabel10 Fe 0.40000 0.2 0.3\n");
     }
+}
+
+// Saves one after the other over the same file: each keeps the lines the one before it kept and wrote,
+// whatever was deleted or added in between.
+TEST(Structure_File, ASecondSaveKeepsTheFirstOnesLines) {
+    const auto dir = Temp_Folder("second_save");
+    const std::string target = (dir / "user.prx").string();
+    Saving s;
+    s.read(User_File);
+    std::string why;
+    s.f.model.Delete_Atom(1);
+    ASSERT_TRUE(Write_Viewer_File(s.f.model, s.f.view, target, s.q, &why, &s.source)) << why;
+    std::vector<std::string> l = Lines(User_File);
+    l.erase(l.begin() + 5);
+    std::string file;
+    ASSERT_TRUE(Tessera::read_regular_file(target, file));
+    EXPECT_EQ(file, Joined(l));
+    s.f.model.Add_Atom("S", "S", {0.06285f, 0.25f, 0.68377f}, 1.0f, false);
+    Vec3 p = s.f.model.Atoms()[0].position;
+    p[2] = 0.5f;
+    s.f.model.Set_Atom_Data(1, {.position = p});
+    ASSERT_TRUE(Write_Viewer_File(s.f.model, s.f.view, target, s.q, &why, &s.source)) << why;
+    l[6] = "ATOM O1      O      -0.08750  0.25000  0.50000";
+    l.insert(l.begin() + 7, s.line_of("ATOM S "));
+    ASSERT_TRUE(Tessera::read_regular_file(target, file));
+    EXPECT_EQ(file, Joined(l));
+    // and a third without an edit is that file again
+    ASSERT_TRUE(Write_Viewer_File(s.f.model, s.f.view, target, s.q, &why, &s.source)) << why;
+    std::string again;
+    ASSERT_TRUE(Tessera::read_regular_file(target, again));
+    EXPECT_EQ(again, file);
+    std::filesystem::remove_all(dir);
 }
 
 // An unedited model saves the file byte for byte, its line ends and a last line without one included.
