@@ -317,6 +317,12 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
         if(edited.count(c) && !first.count(c)) kinds_written.insert(c.substr(0, c.find(' ')));
     for(const std::string& c : wrote.order)
         if(!first.count(c) && kinds_written.count(c.substr(0, c.find(' ')))) edited.insert(c);
+    // A group that the block's operator table gave (a file without atoms; P 1 is the default) is one no
+    // more once the block is the writer's or atoms are written: the group is written too.
+    const auto& group = base.of("GROUP");
+    const bool own_group = !group.empty() && Tessera::trim(group.front()) != "SPACEG P 1";
+    if(own_group && first.count("MAG") && !first.count("GROUP") && (edited.count("MAG") || kinds_written.count("ATOM")))
+        edited.insert("GROUP");
 
     struct Out_Line {
         std::string text;

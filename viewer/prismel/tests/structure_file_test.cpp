@@ -802,3 +802,47 @@ TEST(Structure_File, SaveAroundTheMagneticBlock) {
         EXPECT_EQ(Viewer_Text(back.f.model, back.f.view, back.q), Viewer_Text(s.f.model, s.f.view, s.q));
     }
 }
+
+// Over every file of the tests (the magnetic forms, the operator tables, GENR, a molecule) and each kind
+// of edit, the text saved reads back to the model as edited, or where the writer's own text does not (a
+// molecule's box is its atoms' extent whatever the file says) to the model that text reads back to.
+TEST(Structure_File, EverySavedFileReadsBackToTheEditedModel) {
+    const Quaternion turned = Quaternion_From_Axis_Angle(40, {1, 1, 0});
+    const std::vector<std::pair<const char*, std::function<void(Saving&)>>> edits{
+        {"none", [](Saving&) {}},
+        {"box", [](Saving& s) { s.f.model.Set_Box(-0.2f, 1.2f, 0, 1, 0, 1); }},
+        {"view", [&](Saving& s) { s.q = turned; }},
+        {"background", [](Saving& s) { s.f.view.Clear_Colour = {0.1f, 0.2f, 0.3f, 1}; }},
+        {"first atom moved",
+         [](Saving& s) {
+             if(!s.f.model.Atoms().empty()) s.f.model.Set_Atom_Data(1, {.position = Vec3{0.3f, 0.35f, 0.4f}});
+         }},
+        // (an atom that the magnetic block alone gives cannot be deleted in the file: its MATOM gives it)
+        {"first atom deleted",
+         [](Saving& s) {
+             for(const auto& c : s.source.cards)
+                 if(std::find(c.begin(), c.end(), "ATOM 0") != c.end()) s.f.model.Delete_Atom(1);
+         }},
+        {"atom added", [](Saving& s) { s.f.model.Add_Atom("Zn9", "Zn", {0.45f, 0.1f, 0.2f}, 1.2f, false); }},
+        {"k vector", [](Saving& s) {
+             if(!s.f.model.Magnetic().kvec.empty()) s.f.model.Set_K_Vector(1, {0.25f, 0, 0});
+         }},
+    };
+    for(const char* stem : {"every_card.prx", "genr.prx", "molecule.prx", "operator_table.prx", "operator_table_mxyz.prx",
+                            "operator_table_uvw.prx", "spherical.prx", "pbso4_user_lines.prx"}) {
+        std::string text;
+        ASSERT_TRUE(Tessera::read_regular_file(std::string(TESSERA_TEST_DATA) + "/" + stem, text)) << stem;
+        for(const auto& [what, edit] : edits) {
+            Saving s;
+            s.read(text);
+            edit(s);
+            const std::string saved = s.save();
+            Saving back, plain;
+            back.read(saved);
+            plain.read(Viewer_Text(s.f.model, s.f.view, s.q));
+            const std::string got = Viewer_Text(back.f.model, back.f.view, back.q);
+            const std::string want = Viewer_Text(s.f.model, s.f.view, s.q);
+            if(got != want) EXPECT_EQ(got, Viewer_Text(plain.f.model, plain.f.view, plain.q)) << stem << ", " << what << ":\n" << saved;
+        }
+    }
+}
