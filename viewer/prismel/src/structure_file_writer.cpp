@@ -1,6 +1,7 @@
 // The structure file's writer: fixed fields with a blank after every text field, the orientation as
 // ROTAX, the magnetic block always present. The file goes to a temporary beside the target and is
-// renamed once every line has been written, so a failed save never leaves a truncated file.
+// renamed once every line has been written, so a failed save never leaves a truncated file. A save over
+// the file the model was read from keeps that file's lines where the edits left them alone.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,8 +163,8 @@ Written_Cards Cards_Of(std::string_view text) {
 }
 
 // The writer's ATOM and BOND cards now renamed after those at the read they stand for, so that a card
-// deleted or added leaves the others' lines alone: the same label (the two names of a bond) in the
-// longest common order; between two of those, the cards now take the names of those at the read in turn
+// deleted or added leaves the others' lines alone: the same label (the two names of a bond), in order;
+// between two of those, the cards now take the names of those at the read in turn
 // (an edited label), and those left over are new ("ATOM +0"). Returns the cards' names as the writer
 // numbers them now, by their new names.
 std::map<std::string, std::string> Match_Cards(const Written_Cards& base, Written_Cards& now) {
@@ -183,28 +184,23 @@ std::map<std::string, std::string> Match_Cards(const Written_Cards& base, Writte
             return cards;
         };
         const auto b = of_kind(base), n = of_kind(now);
-        // longest common subsequence of the identities
-        std::vector<std::vector<int>> L(b.size() + 1, std::vector<int>(n.size() + 1, 0));
-        for(std::size_t i = b.size(); i-- > 0;)
-            for(std::size_t j = n.size(); j-- > 0;)
-                L[i][j] = b[i].second == n[j].second ? L[i + 1][j + 1] + 1 : std::max(L[i + 1][j], L[i][j + 1]);
+        // each card now with the first one at the read after the last matched that has its identity
+        std::map<std::string, std::vector<std::size_t>> at_read;
+        for(std::size_t i = 0; i < b.size(); ++i) at_read[b[i].second].push_back(i);
         int fresh = 0;
-        std::size_t i = 0, j = 0, gi = 0, gj = 0; // the gap since the last match
+        std::size_t gi = 0, gj = 0; // the gap since the last match
         const auto close_gap = [&](std::size_t to_i, std::size_t to_j) {
             for(; gj < to_j; ++gj) rename[n[gj].first] = gi < to_i ? b[gi++].first : kind + " +" + std::to_string(fresh++);
-            gi = to_i;
         };
-        while(i < b.size() && j < n.size()) {
-            if(b[i].second == n[j].second && L[i][j] == L[i + 1][j + 1] + 1) {
-                close_gap(i, j);
-                rename[n[j].first] = b[i].first;
-                gi = ++i;
-                gj = ++j;
-            } else if(L[i + 1][j] >= L[i][j + 1]) {
-                ++i;
-            } else {
-                ++j;
-            }
+        for(std::size_t j = 0; j < n.size(); ++j) {
+            const auto found = at_read.find(n[j].second);
+            if(found == at_read.end()) continue;
+            const auto i = std::lower_bound(found->second.begin(), found->second.end(), gi);
+            if(i == found->second.end()) continue;
+            close_gap(*i, j);
+            rename[n[j].first] = b[*i].first;
+            gi = *i + 1;
+            gj = j + 1;
         }
         close_gap(b.size(), n.size());
     }
@@ -297,6 +293,12 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
     for(const Written_Cards* w : {&base, static_cast<const Written_Cards*>(&wrote)})
         for(const std::string& c : w->order)
             if(base.of(c) != wrote.of(c)) edited.insert(c);
+    std::map<std::string, std::size_t> order;
+    for(const std::string& c : wrote.order) order.emplace(c, order.size());
+    const auto place = [&](const std::string& c) {
+        const auto p = order.find(c);
+        return p == order.end() ? order.size() : p->second;
+    };
     const auto emitted_at = [&](const std::string& c) { return Last_Line_Wins(c) ? last.at(c) : first.at(c); };
     const auto replaced = [&](std::size_t i) {
         for(const std::string& c : source.cards[i])
@@ -327,6 +329,7 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
     struct Out_Line {
         std::string text;
         std::vector<std::string> cards;
+        int rank = Rank(cards);
     };
     std::vector<Out_Line> out;
     std::set<std::string> done;
@@ -351,17 +354,16 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
                     continue;
                 }
         }
-        for(const std::string& c : wrote.order)
-            if(edited.count(c) && !done.count(c) && first.count(c) &&
-               std::find(source.cards[i].begin(), source.cards[i].end(), c) != source.cards[i].end() &&
-               emitted_at(c) == i)
-                put_card(out.end(), c);
+        std::vector<std::string> here = source.cards[i];
+        std::sort(here.begin(), here.end(), [&](const std::string& x, const std::string& y) { return place(x) < place(y); });
+        for(const std::string& c : here)
+            if(edited.count(c) && !done.count(c) && wrote.lines.count(c) && emitted_at(c) == i) put_card(out.end(), c);
     }
     // The cards the file did not have: before the first card of a later kind, else after the last card.
     for(const std::string& c : wrote.order) {
         if(!edited.count(c) || done.count(c)) continue;
         const int r = Rank({c});
-        auto at = std::find_if(out.begin(), out.end(), [&](const Out_Line& l) { return Rank(l.cards) > r; });
+        auto at = std::find_if(out.begin(), out.end(), [&](const Out_Line& l) { return l.rank > r; });
         if(at == out.end()) {
             const auto keyed = std::find_if(out.rbegin(), out.rend(), [](const Out_Line& l) { return !l.cards.empty(); });
             at = keyed == out.rend() ? out.end() : keyed.base();

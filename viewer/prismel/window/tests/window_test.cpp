@@ -283,8 +283,8 @@ TEST_F(Window, AtomsEditedInsertedAndDeleted) {
     EXPECT_EQ(p_.model->Atoms().size(), 4u);
 }
 
-// OK applies what the Atoms dialog shows for the selected atom, without Insert; Save then writes it,
-// keeps the file's comment line and the cell's six decimals, and leaves the other atoms as they were.
+// OK applies what the Atoms dialog shows for the selected atom, without Insert; Save then writes it in
+// the file's own line and leaves every other line of the file as it was.
 TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
     Start_On("every_card.prx");
     const std::vector<viewer::Viewer_Atom> before = p_.model->Atoms();
