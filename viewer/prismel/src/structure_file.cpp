@@ -217,11 +217,8 @@ private:
         if(radius_here) radius_given_ = Read_Numbers(l.after("RADIUS"), {&current_radius_}) || radius_given_;
         if(in_block_ && l.has("SCALE")) Read_Numbers(l.after("SCALE"), {&arrow_scale_});
 
-        {
-            // the view cards are the file's even when the caller keeps its own orientation
-            Quaternion ignored{1, 0, 0, 0};
-            View_Cards(l, orientation_ ? *orientation_ : ignored);
-        }
+        if(orientation_) View_Cards(l, *orientation_);
+        else View_Cards_Taken(l);
 
         const bool spaceg = l.has("SPACEG"), spgr = l.has("SPGR");
         if(spaceg || spgr) {
@@ -290,6 +287,18 @@ private:
             Took("GROUP");
         }
         return texts;
+    }
+
+    // The view cards of a file whose orientation the caller keeps are the file's lines all the same
+    // (a save keeps them unless the view was turned); they are only looked at.
+    void View_Cards_Taken(const Line& l) {
+        for(const auto& [keyword, count] : {std::pair<std::string_view, int>{"VIEW", 3}, {"ROTXYZ", 3}, {"ROTAX", 4}, {"SPHER", 2}}) {
+            if(!l.has(keyword)) continue;
+            float v[4] = {};
+            std::vector<Tessera::Read_Target> t;
+            for(int i = 0; i < count; ++i) t.emplace_back(&v[i]);
+            if(Tessera::read_list(l.after(keyword), t).ok()) Took("VIEW");
+        }
     }
 
     void View_Cards(const Line& l, Quaternion& q) {

@@ -318,6 +318,27 @@ TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
     EXPECT_FALSE(p_.Modified);
 }
 
+// Reload keeps the view on show, not the file's ROTAX: once the view is turned, Save writes it in the
+// place of the file's line (a second line would leave two orientations in the file).
+TEST_F(Window, TheViewTurnedAfterAReloadReplacesTheFilesRotax) {
+    Start_On("every_card.prx");
+    Command(Cmd_Reload);
+    const viewer::Quaternion q = viewer::Quaternion_From_Axis_Angle(50, {1, 0, 0});
+    viewer::Set_View_Orientation(p_.view, q);
+    ASSERT_TRUE(Save_File(p_, false));
+    const std::string saved = Read(p_.Structure_File_Name);
+    std::size_t lines = 0;
+    for(std::size_t at = saved.find("ROTAX"); at != std::string::npos; at = saved.find("ROTAX", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << saved;
+    EXPECT_EQ(saved.find("ROTAX 30 0 0 1"), std::string::npos);
+    viewer::Recording_Scene scene;
+    viewer::Viewer_Model back(scene);
+    viewer::View_State view;
+    viewer::Quaternion r;
+    ASSERT_TRUE(viewer::Read_Viewer_File(back, view, p_.Structure_File_Name, {.orientation = &r}));
+    for(int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], p_.view.View_Quaternion[i], 1e-4f) << i;
+}
+
 TEST_F(Window, KVectorsAndBoxAndCellFields) {
     Start_On("every_card.prx");
     gk::hooks::type_into(Dlg_K_Vectors, 1117, "0.25");
