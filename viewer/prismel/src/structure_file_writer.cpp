@@ -235,6 +235,18 @@ bool Last_Line_Wins(const std::string& card) {
     return card == "BKG" || card == "CELL" || card == "BOX" || card == "VIEW";
 }
 
+// The line begins with the keyword of one of its cards.
+bool Own_Line(std::string_view line, const std::vector<std::string>& cards) {
+    const auto spans = TSML_Text_Tools::Word_Spans(line);
+    if(spans.empty()) return false;
+    const std::string word = TSML_Text_Tools::Upper_Case(line.substr(spans[0].first, spans[0].second - spans[0].first));
+    for(const std::string& c : cards) {
+        if(c == "VIEW" ? (word == "VIEW" || word == "ROTXYZ" || word == "ROTAX" || word.rfind("SPHER", 0) == 0) : word == c)
+            return true;
+    }
+    return false;
+}
+
 std::optional<double> Number_Of(std::string_view word) {
     const std::string w(word.substr(0, word.find('('))); // 5.4321(3) is 5.4321
     if(w.empty()) return std::nullopt;
@@ -354,6 +366,11 @@ std::string Saved_Text(const Source_File& source, std::string_view now,
                     continue;
                 }
         }
+        // A line that the reader took for BKG, CELL, BOX or a view card but that is none (a title "... in a
+        // cubic box") stays: the writer's card after it is the one read last.
+        if(std::all_of(source.cards[i].begin(), source.cards[i].end(), Last_Line_Wins) &&
+           !Own_Line(source.lines[i], source.cards[i]))
+            out.push_back({source.lines[i], {}});
         std::vector<std::string> here = source.cards[i];
         std::sort(here.begin(), here.end(), [&](const std::string& x, const std::string& y) { return place(x) < place(y); });
         for(const std::string& c : here)

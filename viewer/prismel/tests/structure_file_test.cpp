@@ -696,6 +696,18 @@ TEST(Structure_File, SaveChangesTheEditedCardsOnly) {
         s.f.model.Set_Atom_Data(1, {.position = Vec3{0.4f, 0.2f, 0.3f}});
         EXPECT_EQ(s.save(), "CELL 5 5 5 90 90 90\n" + s.line_of("ATOM") + "\n");
     }
+    // A title the reader takes for a BOX card, after the file's box (which it resets), stays: the box
+    // edited is written after it.
+    {
+        Saving s;
+        s.read("BOX 0 1 0 1 0 1\nTITLE Fe in a cubic box\nATOM Fe Fe 0 0 0\n");
+        s.f.model.Set_Box(0, 2, 0, 2, 0, 2);
+        const std::string saved = s.save();
+        EXPECT_EQ(saved, "BOX 0 1 0 1 0 1\nTITLE Fe in a cubic box\n" + s.line_of("BOX") + "\nATOM Fe Fe 0 0 0\n");
+        Saving back;
+        back.read(saved);
+        EXPECT_EQ(back.f.model.Box_Limits(), s.f.model.Box_Limits());
+    }
     {
         Saving s;
         s.read("CELL 5 5 5 90 90 90\nATOM Longlabel10 Fe 0.1 0.2 0.3\n");
