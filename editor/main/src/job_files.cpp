@@ -23,6 +23,7 @@
 #include "math/number_scanning.hpp"
 #include "math/output_file.hpp"
 #include "math/regular_file.hpp"
+#include "math/text_basics.hpp"
 
 namespace orvex {
 
@@ -316,21 +317,9 @@ bool comment(std::string_view l) {
 }
 
 // Where each word of a line starts and ends (blanks, tabs and a '\r' part them).
-std::vector<std::pair<std::size_t, std::size_t>> word_spans(std::string_view l) {
-    std::vector<std::pair<std::size_t, std::size_t>> w;
-    std::size_t at = 0;
-    while (true) {
-        at = l.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) return w;
-        const std::size_t end = std::min(l.find_first_of(" \t\r", at), l.size());
-        w.emplace_back(at, end);
-        at = end;
-    }
-}
-
 std::vector<std::string> words(std::string_view l) {
     std::vector<std::string> w;
-    for (const auto& [from, to] : word_spans(l)) w.emplace_back(l.substr(from, to - from));
+    for (const auto& [from, to] : TSML_Text_Tools::Word_Spans(l)) w.emplace_back(l.substr(from, to - from));
     return w;
 }
 
@@ -459,40 +448,12 @@ std::vector<long> align(const std::vector<Line>& a, const std::vector<Line>& b, 
     return a_of_b;
 }
 
-// A line with some of its words replaced (word index, the new word, in order), each ending where the
-// line's word ended: fewer blanks before a longer word, one at least between words.
-std::string put_words(std::string_view file_line,
-                      const std::vector<std::pair<std::size_t, std::string>>& put) {
-    const auto spans = word_spans(file_line);
-    std::string out;
-    std::size_t at = 0, p = 0;
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        const auto [from, to] = spans[k];
-        if (p == put.size() || put[p].first != k) continue;
-        const std::string& w = put[p++].second;
-        // the words before it as they stand, then the blanks just before it
-        const std::size_t gap_from = k > 0 ? spans[k - 1].second : 0;
-        out += file_line.substr(at, gap_from - at);
-        std::string gap(file_line.substr(gap_from, from - gap_from));
-        const std::size_t old_size = to - from;
-        if (w.size() > old_size)
-            gap.erase(0, std::min(w.size() - old_size, gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
-        else
-            gap.append(old_size - w.size(), ' ');
-        out += gap;
-        out += w;
-        at = to;
-    }
-    out += file_line.substr(at);
-    return out;
-}
-
 // The edited line now (the writer's) with every number the edit left alone (the same word in base, the
 // writer's line at the read) as the file wrote it (file_line), right-aligned in the writer's columns
 // where it fits; the file's line itself when that is all of it.
 std::string merge_words(std::string_view file_line, const Line_Words& o, const Line_Words& b,
                         std::string_view now) {
-    const auto spans = word_spans(now);
+    const auto spans = TSML_Text_Tools::Word_Spans(now);
     if (o.w.size() != b.w.size() || b.w.size() != spans.size()) return std::string(now);
     std::vector<std::pair<std::size_t, std::string>> put;
     bool all_file = true;
@@ -502,7 +463,7 @@ std::string merge_words(std::string_view file_line, const Line_Words& o, const L
         all_file = all_file && (keep || w == o.w[k]);
         if (keep) put.emplace_back(k, o.w[k]);
     }
-    return all_file ? std::string(file_line) : put_words(now, put);
+    return all_file ? std::string(file_line) : TSML_Text_Tools::Put_Words(now, put);
 }
 
 // A file's line that holds several of the writer's lines one after the other (the TOF range on the
@@ -696,7 +657,7 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
                     at += was.w.size();
                 }
                 line = changed.empty() ? std::string(o[std::size_t(jl.file)])
-                                       : put_words(o[std::size_t(jl.file)], changed);
+                                       : TSML_Text_Tools::Put_Words(o[std::size_t(jl.file)], changed);
                 return true;
             };
             std::vector<char> join_done(joins.size(), 0); // 1 written as the file's line, 2 as the writer's

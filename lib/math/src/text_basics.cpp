@@ -160,4 +160,41 @@ std::string Real_Width_Text(float value, int w) {
     return r;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> Word_Spans(std::string_view l) {
+    std::vector<std::pair<std::size_t, std::size_t>> w;
+    std::size_t at = 0;
+    while(true) {
+        at = l.find_first_not_of(" \t\r", at);
+        if(at == std::string_view::npos) return w;
+        const std::size_t end = std::min(l.find_first_of(" \t\r", at), l.size());
+        w.emplace_back(at, end);
+        at = end;
+    }
+}
+
+std::string Put_Words(std::string_view line, const std::vector<std::pair<std::size_t, std::string>>& put) {
+    const auto spans = Word_Spans(line);
+    std::string out;
+    std::size_t at = 0, p = 0;
+    for(std::size_t k = 0; k < spans.size(); ++k) {
+        const auto [from, to] = spans[k];
+        if(p == put.size() || put[p].first != k) continue;
+        const std::string& w = put[p++].second;
+        // the words before it as they stand, then the blanks just before it
+        const std::size_t gap_from = k > 0 ? spans[k - 1].second : 0;
+        out += line.substr(at, gap_from - at);
+        std::string gap(line.substr(gap_from, from - gap_from));
+        const std::size_t old_size = to - from;
+        if(w.size() > old_size)
+            gap.erase(0, std::min(w.size() - old_size, gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
+        else
+            gap.append(old_size - w.size(), ' ');
+        out += gap;
+        out += w;
+        at = to;
+    }
+    out += line.substr(at);
+    return out;
+}
+
 } // namespace TSML_Text_Tools

@@ -121,8 +121,9 @@ struct Component_Buffer {
 
 class Reader {
 public:
-    Reader(Viewer_Model& model, View_State& view, std::string_view text, Quaternion* orientation)
-        : model_(model), view_(view), orientation_(orientation) {
+    Reader(Viewer_Model& model, View_State& view, std::string_view text, Quaternion* orientation,
+           Source_File* source)
+        : model_(model), view_(view), orientation_(orientation), source_(source) {
         std::size_t start = 0;
         while(start < text.size()) {
             std::size_t end = text.find('\n', start);
@@ -130,7 +131,12 @@ public:
             std::string_view raw = text.substr(start, end - start);
             if(!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
             lines_.push_back(raw);
+            if(source_) source_->lines.emplace_back(text.substr(start, end - start));
             start = end + 1;
+        }
+        if(source_) {
+            source_->final_newline = text.empty() || text.back() == '\n';
+            source_->cards.assign(lines_.size(), {});
         }
     }
 
@@ -139,7 +145,10 @@ public:
             const Line l = Make_Line(lines_[next_++]);
             Current_Line = static_cast<int>(next_);
             if(!l.text.empty() && (l.text[0] == '!' || l.text[0] == '#')) continue;
+            const std::size_t at = next_ - 1;
+            const bool block_before = in_block_;
             Process(l);
+            if(block_before || in_block_) Block_Lines_Taken(at, l);
         }
         if(model_.Molecule_Mode)
             model_.Set_Box(extent_min_[0], extent_max_[0], extent_min_[1], extent_max_[1], extent_min_[2],
@@ -156,12 +165,47 @@ private:
     }
     void Push_Back() { Current_Line = static_cast<int>(--next_); }
 
+    // The card of the model the line last read gave (for a save to keep the file's other lines).
+    void Took(const std::string& card) { Took_At(std::size_t(Current_Line - 1), card); }
+    void Took_At(std::size_t line, const std::string& card) {
+        if(!source_ || line >= source_->cards.size()) return;
+        auto& c = source_->cards[line];
+        if(std::find(c.begin(), c.end(), card) == c.end()) c.push_back(card);
+    }
+    // The words that make the magnetic block read as it does; a line that holds them anywhere is the
+    // block's (the writer's block would read otherwise after the file's own).
+    static bool Block_Word(const Line& l) {
+        for(std::string_view w : {"{", "}", "MAG_STRUCTURE", "LATTICE", "MAGCENT", "K ", "KVECT", "SYMM", "MSYM",
+                                  "MATOM", "SKP", "COLOR", "RADIUS", "SCALE", "GROUP", "NODISPLAY", "ENVELOP",
+                                  "EDGE", "SPHERICAL", "U,V,W", "MX,MY,MZ", "SHUB"})
+            if(l.has(w)) return true;
+        return false;
+    }
+    // A line of the block, and the lines its runs read after it (but for comments).
+    void Block_Lines_Taken(std::size_t at, const Line& l) {
+        if(Block_Word(l)) Took_At(at, "MAG");
+        for(std::size_t j = at + 1; j < next_; ++j) {
+            const std::string t = Left_Aligned(lines_[j]);
+            if(t.empty() || t[0] == '!' || t[0] == '#') continue;
+            Took_At(j, "MAG");
+        }
+    }
+
     void Process(const Line& l) {
         const bool colour_here = l.has("COLOR"), radius_here = l.has("RADIUS");
-        if(l.has("MOLECULE")) model_.Molecule_Mode = true;
-        if(l.has("U,V,W") || l.has("MX,MY,MZ") || l.has("SHUB")) table_mode_ = true;
+        if(l.has("MOLECULE")) {
+            model_.Molecule_Mode = true;
+            Took("MOLECULE");
+        }
+        if(l.has("U,V,W") || l.has("MX,MY,MZ") || l.has("SHUB")) {
+            table_mode_ = true;
+            Took("MAG");
+        }
         if(l.has("ARROW_DISP")) model_.shapes.settings.arrow_offset = 0;
-        if(l.has("SPHERICAL")) spherical_ = true;
+        if(l.has("SPHERICAL")) {
+            spherical_ = true;
+            Took("MAG");
+        }
         if(l.has("GROUP")) group_flag_ = true;
         hidden_ = l.has("NODISPLAY");
 
@@ -173,11 +217,13 @@ private:
         if(radius_here) radius_given_ = Read_Numbers(l.after("RADIUS"), {&current_radius_}) || radius_given_;
         if(in_block_ && l.has("SCALE")) Read_Numbers(l.after("SCALE"), {&arrow_scale_});
 
-        if(orientation_) View_Cards(l);
+        if(orientation_) View_Cards(l, *orientation_);
+        else View_Cards_Taken(l);
 
         const bool spaceg = l.has("SPACEG"), spgr = l.has("SPGR");
         if(spaceg || spgr) {
             group_given_ = true;
+            Took("GROUP");
             model_.Set_Viewer_Space_Group(Tessera::trim(Left_Aligned(Cut(l.after(spaceg ? "SPACEG" : "SPGR"), Text_Length))));
         }
 
@@ -198,6 +244,7 @@ private:
             Colour c = view_.Clear_Colour;
             Read_Numbers(l.after("BKG"), {&c[0], &c[1], &c[2], &c[3]});
             view_.Clear_Colour = c;
+            Took("BKG");
         }
         if(l.has("BOX")) {
             float b[6] = {};
@@ -205,6 +252,7 @@ private:
                 model_.Set_Box(b[0], b[1], b[2], b[3], b[4], b[5]);
             else
                 model_.Reset_Box();
+            Took("BOX");
         }
         if(l.has("CELL")) Cell_Card(l, colour_here);
         if(l.has("ATOM") && !in_block_) Atom_Card(l, colour_here, radius_here);
@@ -228,6 +276,7 @@ private:
     // The texts after the keyword on this line and on the lines after it that hold it too.
     std::vector<std::string> Run(const Line& first, std::string_view keyword) {
         std::vector<std::string> texts{Cut(Left_Aligned(first.after(keyword)), Text_Length)};
+        Took("GROUP");
         Line l;
         while(Next(l)) {
             if(!l.has(keyword)) {
@@ -235,15 +284,28 @@ private:
                 break;
             }
             texts.push_back(Cut(Left_Aligned(l.after(keyword)), Text_Length));
+            Took("GROUP");
         }
         return texts;
     }
 
-    void View_Cards(const Line& l) {
-        Quaternion& q = *orientation_;
+    // The view cards of a file whose orientation the caller keeps are the file's lines all the same
+    // (a save keeps them unless the view was turned); they are only looked at.
+    void View_Cards_Taken(const Line& l) {
+        for(const auto& [keyword, count] : {std::pair<std::string_view, int>{"VIEW", 3}, {"ROTXYZ", 3}, {"ROTAX", 4}, {"SPHER", 2}}) {
+            if(!l.has(keyword)) continue;
+            float v[4] = {};
+            std::vector<Tessera::Read_Target> t;
+            for(int i = 0; i < count; ++i) t.emplace_back(&v[i]);
+            if(Tessera::read_list(l.after(keyword), t).ok()) Took("VIEW");
+        }
+    }
+
+    void View_Cards(const Line& l, Quaternion& q) {
         if(l.has("VIEW")) {
             float x = 0, y = 0, z = 0;
             if(Read_Numbers(l.after("VIEW"), {&x, &y, &z})) {
+                Took("VIEW");
                 const float n = std::sqrt(x * x + y * y + z * z);
                 if(n > 1e-5f) {
                     const float angle = std::acos(std::clamp(z / n, -1.0f, 1.0f));
@@ -259,6 +321,7 @@ private:
         if(l.has("ROTXYZ")) {
             float a = 0, b = 0, c = 0;
             if(Read_Numbers(l.after("ROTXYZ"), {&a, &b, &c})) {
+                Took("VIEW");
                 const Quaternion qx{std::cos(a * Rad / 2), std::sin(a * Rad / 2), 0, 0};
                 const Quaternion qy{std::cos(b * Rad / 2), 0, std::sin(b * Rad / 2), 0};
                 const Quaternion qz{std::cos(c * Rad / 2), 0, 0, std::sin(c * Rad / 2)};
@@ -267,11 +330,15 @@ private:
         }
         if(l.has("ROTAX")) {
             float a = 0, x = 0, y = 0, z = 0;
-            if(Read_Numbers(l.after("ROTAX"), {&a, &x, &y, &z})) q = Quaternion_From_Axis_Angle(a, {x, y, z});
+            if(Read_Numbers(l.after("ROTAX"), {&a, &x, &y, &z})) {
+                q = Quaternion_From_Axis_Angle(a, {x, y, z});
+                Took("VIEW");
+            }
         }
         if(l.has("SPHER")) {
             float theta = 0, phi = 0;
             if(Read_Numbers(l.after("SPHER"), {&theta, &phi})) {
+                Took("VIEW");
                 const float t = theta * Rad, p = phi * Rad;
                 const Vec3 axis{-std::sin(t) * std::sin(p), std::sin(t) * std::cos(p), 0};
                 const float m = Vector_Norm(axis);
@@ -296,6 +363,7 @@ private:
            model_.Set_Viewer_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]})) {
             cell_lengths_ = {p[0], p[1], p[2]};
             cell_read_ = true;
+            Took("CELL");
             Viewer_Cell& c = *model_.Cell();
             c.hidden = hidden_;
             c.multiple = l.has("MULTIPLE");
@@ -338,6 +406,7 @@ private:
         if(!radius_here) current_radius_ = Element_Radius(symbol);
         model_.Add_Atom(label, symbol, p, current_radius_, hidden_,
                         colour_here ? std::optional<Colour>(current_colour_) : std::nullopt);
+        Took("ATOM " + std::to_string(model_.Atoms().size() - 1));
     }
 
     void Bond_Card(const Line& l, std::string_view keyword, bool colour_here, bool radius_here) {
@@ -352,10 +421,9 @@ private:
         if(!ok) return;
         if(!radius_here) current_radius_ = 1.0f;
         const auto colour = colour_here ? std::optional<Colour>(current_colour_) : std::nullopt;
-        if(conn)
-            model_.Add_Conn_Rule(n1, n2, dmin, dmax, current_radius_, hidden_, colour);
-        else
-            model_.Add_Bond_Rule(n1, n2, dmin, dmax, current_radius_, hidden_, colour);
+        const bool added = conn ? model_.Add_Conn_Rule(n1, n2, dmin, dmax, current_radius_, hidden_, colour)
+                                : model_.Add_Bond_Rule(n1, n2, dmin, dmax, current_radius_, hidden_, colour);
+        if(added) Took("BOND " + std::to_string(model_.Bond_Rules().size() - 1));
     }
 
     void Poly_Card(const Line& l, bool colour_here) {
@@ -367,6 +435,7 @@ private:
             Vec3 e{0, 0, 0};
             if(Read_Numbers(l.after("EDGECOL"), {&e[0], &e[1], &e[2]})) edge_colour = e;
         }
+        Took("POLY");
         model_.Add_Poly_Rule(label, hidden_, colour_here ? std::optional<Colour>(current_colour_) : std::nullopt,
                              l.has("EDGE"), edge_colour, radius_given_ ? current_radius_ : 1.0f);
     }
@@ -618,6 +687,7 @@ private:
     Viewer_Model& model_;
     View_State& view_;
     Quaternion* orientation_;
+    Source_File* source_;
     std::vector<std::string_view> lines_;
     std::size_t next_ = 0;
 
@@ -658,7 +728,8 @@ void Empty_Model(Viewer_Model& model) {
 
 } // namespace
 
-int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text, Quaternion* orientation) {
+int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text, Quaternion* orientation,
+                     Source_File* source) {
     First_Refused_Line = Current_Line = 0;
     Refusal.clear();
     model.Molecule_Mode = false;
@@ -668,7 +739,8 @@ int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view tex
     Empty_Model(model);
     if(orientation) *orientation = {1, 0, 0, 0};
     model.Defer_Master_Lists(true);
-    Reader(model, view, text, orientation).Scan();
+    if(source) *source = {};
+    Reader(model, view, text, orientation, source).Scan();
     model.Defer_Master_Lists(false);
     return First_Refused_Line;
 }
@@ -692,7 +764,7 @@ bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view fi
         }
         return false;
     }
-    if(const int at = Read_Viewer_Text(model, view, text, options.orientation); at != 0) {
+    if(const int at = Read_Viewer_Text(model, view, text, options.orientation, options.source); at != 0) {
         Empty_Model(model);
         if(message)
             *message = std::string(file_name) + ", line " + std::to_string(at) + ": " + Refusal;

@@ -567,3 +567,294 @@ TEST(Structure_File, ATimeInversionThatDoesNotReadRefusesTheFileAtItsRow) {
     EXPECT_EQ(f.model.Magnetic().msym_text[1][0], "u,v,-w,0.0");
     std::filesystem::remove_all(dir);
 }
+
+// ---- The save over the file read: the file's lines where unedited ----
+
+namespace {
+
+// A viewer file as the refinement writes it, with a user's note and a line of a keyword the viewer does
+// not know; O1's x lies outside the cell, and the title holds the word BOX that the reader takes too.
+const std::string User_File = "!   FILE for Prismel: generated automatically\n"
+                              "!Title: PbSO4 in a cubic BOX\n"
+                              "SPACEG P n m a\n"
+                              "CELL     8.479509    5.398029    6.959342  90.0000  90.0000  90.0000   DISPLAY MULTIPLE\n"
+                              "BOX   -0.15  1.15   -0.15  1.15    -0.15  1.15\n"
+                              "ATOM Pb      Pb      0.18781  0.25000  0.16744\n"
+                              "! a user note the viewer does not know\n"
+                              "ATOM O1      O      -0.08750  0.25000  0.59352\n"
+                              "MYKEY 1 2 3\n";
+
+struct Saving {
+    Fixture f;
+    Source_File source;
+    Quaternion q{1, 0, 0, 0};
+    void read(std::string_view text) {
+        Read_Viewer_Text(f.model, f.view, text, &q, &source);
+        source.written = Viewer_Text(f.model, f.view, q);
+    }
+    std::string save() const { return Saved_Text(source, Viewer_Text(f.model, f.view, q)); }
+    // The writer's line now of the card that begins so.
+    std::string line_of(std::string_view start) const {
+        std::istringstream in(Viewer_Text(f.model, f.view, q));
+        for(std::string l; std::getline(in, l);)
+            if(l.rfind(start, 0) == 0) return l;
+        return "(no " + std::string(start) + " line)";
+    }
+};
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(text)};
+    for(std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for(const std::string& l : lines) s += l + '\n';
+    return s;
+}
+
+} // namespace
+
+// Each edit changes the lines of the cards it touched and nothing else: the comments, the unknown line
+// and every value nobody edited (O1's -0.08750, which the model holds folded as 0.91250) stay as written;
+// a card the file lacked goes where the writer's order puts it. The text saved reads back to the model
+// as edited.
+TEST(Structure_File, SaveChangesTheEditedCardsOnly) {
+    const Quaternion turned = Quaternion_From_Axis_Angle(30, {0, 0, 1});
+    struct Case {
+        const char* what;
+        std::function<void(Saving&)> edit;
+        // the file's lines with the edit: index, and the writer's card replacing (or inserted there)
+        std::function<std::vector<std::string>(const Saving&, std::vector<std::string>)> expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing edited", [](Saving&) {}, [](const Saving&, std::vector<std::string> l) { return l; }},
+        {"Pb's x: that word alone",
+         [](Saving& s) { s.f.model.Set_Atom_Data(1, {.position = Vec3{0.2f, 0.25f, 0.16744f}}); },
+         [](const Saving&, std::vector<std::string> l) {
+             l[5] = "ATOM Pb      Pb      0.20000  0.25000  0.16744";
+             return l;
+         }},
+        {"O1's y: its x stays out of the cell as written",
+         [](Saving& s) {
+             Vec3 p = s.f.model.Atoms()[1].position;
+             p[1] = 0.3f;
+             s.f.model.Set_Atom_Data(2, {.position = p});
+         },
+         [](const Saving&, std::vector<std::string> l) {
+             l[7] = "ATOM O1      O      -0.08750  0.30000  0.59352";
+             return l;
+         }},
+        {"the box (the title that also names one stays)",
+         [](Saving& s) { s.f.model.Set_Box(0, 1, 0, 1, 0, 1); },
+         [](const Saving&, std::vector<std::string> l) {
+             l[4] = "BOX   0.000 1.000   0.000 1.000    0.000 1.000";
+             return l;
+         }},
+        {"the view turned: ROTAX before the group, the first card of a later kind",
+         [&](Saving& s) { s.q = turned; },
+         [](const Saving& s, std::vector<std::string> l) {
+             l.insert(l.begin() + 2, s.line_of("ROTAX"));
+             return l;
+         }},
+        {"Pb deleted: its line alone goes, O1's stays as written",
+         [](Saving& s) { s.f.model.Delete_Atom(1); },
+         [](const Saving&, std::vector<std::string> l) {
+             l.erase(l.begin() + 5);
+             return l;
+         }},
+        {"O1 renamed: the writer's line in its place",
+         [](Saving& s) { s.f.model.Set_Atom_Data(2, {.label = std::string("O9")}); },
+         [](const Saving& s, std::vector<std::string> l) {
+             l[7] = s.line_of("ATOM O9");
+             return l;
+         }},
+        {"an atom added: after the last atom",
+         [](Saving& s) { s.f.model.Add_Atom("S", "S", {0.06285f, 0.25f, 0.68377f}, 1.0f, false); },
+         [](const Saving& s, std::vector<std::string> l) {
+             l.insert(l.begin() + 8, s.line_of("ATOM S "));
+             return l;
+         }},
+    };
+    for(const Case& c : cases) {
+        Saving s;
+        s.read(User_File);
+        c.edit(s);
+        const std::string saved = s.save();
+        EXPECT_EQ(saved, Joined(c.expected(s, Lines(User_File)))) << c.what;
+        Saving back;
+        back.read(saved);
+        EXPECT_EQ(Viewer_Text(back.f.model, back.f.view, back.q), Viewer_Text(s.f.model, s.f.view, s.q)) << c.what;
+    }
+    // An edited x that the file gave outside the cell (1.1, the model's 0.1) is no word of the file's to
+    // replace: the line is the writer's. A label longer than the model keeps stays in the file's line.
+    {
+        Saving s;
+        s.read("CELL 5 5 5 90 90 90\nATOM Fe1 Fe 1.1 0.2 0.3\n");
+        s.f.model.Set_Atom_Data(1, {.position = Vec3{0.4f, 0.2f, 0.3f}});
+        EXPECT_EQ(s.save(), "CELL 5 5 5 90 90 90\n" + s.line_of("ATOM") + "\n");
+    }
+    // A title the reader takes for a BOX card, after the file's box (which it resets), stays: the box
+    // edited is written after it.
+    {
+        Saving s;
+        s.read("BOX 0 1 0 1 0 1\nTITLE Fe in a cubic box\nATOM Fe Fe 0 0 0\n");
+        s.f.model.Set_Box(0, 2, 0, 2, 0, 2);
+        const std::string saved = s.save();
+        EXPECT_EQ(saved, "BOX 0 1 0 1 0 1\nTITLE Fe in a cubic box\n" + s.line_of("BOX") + "\nATOM Fe Fe 0 0 0\n");
+        Saving back;
+        back.read(saved);
+        EXPECT_EQ(back.f.model.Box_Limits(), s.f.model.Box_Limits());
+    }
+    {
+        Saving s;
+        s.read("CELL 5 5 5 90 90 90\nATOM Longlabel10 Fe 0.1 0.2 0.3\n");
+        s.f.model.Set_Atom_Data(1, {.position = Vec3{0.4f, 0.2f, 0.3f}});
+        EXPECT_EQ(s.save(), "CELL 5 5 5 90 90 90\nATOM Longlabel10 Fe 0.40000 0.2 0.3\n");
+    }
+}
+
+// Saves one after the other over the same file: each keeps the lines the one before it kept and wrote,
+// whatever was deleted or added in between.
+TEST(Structure_File, ASecondSaveKeepsTheFirstOnesLines) {
+    const auto dir = Temp_Folder("second_save");
+    const std::string target = (dir / "user.prx").string();
+    Saving s;
+    s.read(User_File);
+    std::string why;
+    s.f.model.Delete_Atom(1);
+    ASSERT_TRUE(Write_Viewer_File(s.f.model, s.f.view, target, s.q, &why, &s.source)) << why;
+    std::vector<std::string> l = Lines(User_File);
+    l.erase(l.begin() + 5);
+    std::string file;
+    ASSERT_TRUE(Tessera::read_regular_file(target, file));
+    EXPECT_EQ(file, Joined(l));
+    s.f.model.Add_Atom("S", "S", {0.06285f, 0.25f, 0.68377f}, 1.0f, false);
+    Vec3 p = s.f.model.Atoms()[0].position;
+    p[2] = 0.5f;
+    s.f.model.Set_Atom_Data(1, {.position = p});
+    ASSERT_TRUE(Write_Viewer_File(s.f.model, s.f.view, target, s.q, &why, &s.source)) << why;
+    l[6] = "ATOM O1      O      -0.08750  0.25000  0.50000";
+    l.insert(l.begin() + 7, s.line_of("ATOM S "));
+    ASSERT_TRUE(Tessera::read_regular_file(target, file));
+    EXPECT_EQ(file, Joined(l));
+    // and a third without an edit is that file again
+    ASSERT_TRUE(Write_Viewer_File(s.f.model, s.f.view, target, s.q, &why, &s.source)) << why;
+    std::string again;
+    ASSERT_TRUE(Tessera::read_regular_file(target, again));
+    EXPECT_EQ(again, file);
+    std::filesystem::remove_all(dir);
+}
+
+// An unedited model saves the file byte for byte, its line ends and a last line without one included.
+TEST(Structure_File, AnUneditedSaveIsTheFileItself) {
+    for(const std::string text : {User_File, std::string("CELL 5 5 5 90 90 90\r\nATOM Fe Fe 1.5 0 0\r\nMYKEY"),
+                                   std::string("ATOM Fe Fe 0 0 0\nFOO")}) {
+        Saving s;
+        s.read(text);
+        EXPECT_EQ(s.save(), text);
+    }
+    // a card added after a last line without its end starts a line of its own; one added before it
+    // leaves the file's end as it was
+    Saving s;
+    s.read("FOO\nCELL 5 5 5 90 90 90");
+    s.f.model.Set_Box(0, 2, 0, 2, 0, 2);
+    EXPECT_EQ(s.save(), "FOO\nCELL 5 5 5 90 90 90\n" + s.line_of("BOX") + "\n");
+    Saving t;
+    t.read("ATOM Fe Fe 0 0 0\nFOO");
+    t.f.model.Set_Box(0, 2, 0, 2, 0, 2);
+    EXPECT_EQ(t.save(), t.line_of("BOX") + "\nATOM Fe Fe 0 0 0\nFOO");
+}
+
+// The magnetic block: atoms given by it alone become ATOM cards before it once one is added (they would
+// otherwise read twice), and an edited k vector rewrites the block where it stands; the lines around it
+// stay.
+TEST(Structure_File, SaveAroundTheMagneticBlock) {
+    const std::string file = "CELL 5 5 5 90 90 90\n"
+                             "NOTE kept\n"
+                             "{\n"
+                             "LATTICE P\n"
+                             "K 0.5 0 0\n"
+                             "SYMM x,y,z\n"
+                             "MSYM u,v,w,0.0\n"
+                             "MATOM Fe1 Fe 0 0 0 SCALE 1.0\n"
+                             "SKP 1 1 1 0 0 0 0 0 0\n"
+                             "}\n"
+                             "TAIL kept\n";
+    {
+        Saving s;
+        s.read(file);
+        ASSERT_EQ(s.f.model.Atoms().size(), 1u);
+        s.f.model.Add_Atom("O1", "O", {0.5f, 0.5f, 0.5f}, 1.0f, false);
+        const std::string saved = s.save();
+        std::vector<std::string> l = Lines(file);
+        l.insert(l.begin() + 2, {s.line_of("ATOM Fe1"), s.line_of("ATOM O1")});
+        EXPECT_EQ(saved, Joined(l));
+        Saving back;
+        back.read(saved);
+        EXPECT_EQ(back.f.model.Atoms().size(), 2u);
+        EXPECT_EQ(Viewer_Text(back.f.model, back.f.view, back.q), Viewer_Text(s.f.model, s.f.view, s.q));
+    }
+    {
+        Saving s;
+        s.read(file);
+        s.f.model.Set_K_Vector(1, {0, 0, 0.5f});
+        const std::string saved = s.save();
+        const std::vector<std::string> l = Lines(saved);
+        ASSERT_GE(l.size(), 4u);
+        EXPECT_EQ(l[0], "CELL 5 5 5 90 90 90");
+        EXPECT_EQ(l[1], "NOTE kept");
+        EXPECT_EQ(l[2], "{");
+        EXPECT_EQ(l.back(), "TAIL kept");
+        EXPECT_NE(saved.find(s.line_of("K ")), std::string::npos);
+        Saving back;
+        back.read(saved);
+        EXPECT_EQ(Viewer_Text(back.f.model, back.f.view, back.q), Viewer_Text(s.f.model, s.f.view, s.q));
+    }
+}
+
+// Over every file of the tests (the magnetic forms, the operator tables, GENR, a molecule) and each kind
+// of edit, the text saved reads back to the model as edited, or where the writer's own text does not (a
+// molecule's box is its atoms' extent whatever the file says) to the model that text reads back to.
+TEST(Structure_File, EverySavedFileReadsBackToTheEditedModel) {
+    const Quaternion turned = Quaternion_From_Axis_Angle(40, {1, 1, 0});
+    const std::vector<std::pair<const char*, std::function<void(Saving&)>>> edits{
+        {"none", [](Saving&) {}},
+        {"box", [](Saving& s) { s.f.model.Set_Box(-0.2f, 1.2f, 0, 1, 0, 1); }},
+        {"view", [&](Saving& s) { s.q = turned; }},
+        {"background", [](Saving& s) { s.f.view.Clear_Colour = {0.1f, 0.2f, 0.3f, 1}; }},
+        {"first atom moved",
+         [](Saving& s) {
+             if(!s.f.model.Atoms().empty()) s.f.model.Set_Atom_Data(1, {.position = Vec3{0.3f, 0.35f, 0.4f}});
+         }},
+        // (an atom that the magnetic block alone gives cannot be deleted in the file: its MATOM gives it)
+        {"first atom deleted",
+         [](Saving& s) {
+             for(const auto& c : s.source.cards)
+                 if(std::find(c.begin(), c.end(), "ATOM 0") != c.end()) s.f.model.Delete_Atom(1);
+         }},
+        {"atom added", [](Saving& s) { s.f.model.Add_Atom("Zn9", "Zn", {0.45f, 0.1f, 0.2f}, 1.2f, false); }},
+        {"k vector", [](Saving& s) {
+             if(!s.f.model.Magnetic().kvec.empty()) s.f.model.Set_K_Vector(1, {0.25f, 0, 0});
+         }},
+    };
+    for(const char* stem : {"every_card.prx", "genr.prx", "molecule.prx", "operator_table.prx", "operator_table_mxyz.prx",
+                            "operator_table_uvw.prx", "spherical.prx", "pbso4_user_lines.prx"}) {
+        std::string text;
+        ASSERT_TRUE(Tessera::read_regular_file(std::string(TESSERA_TEST_DATA) + "/" + stem, text)) << stem;
+        for(const auto& [what, edit] : edits) {
+            Saving s;
+            s.read(text);
+            edit(s);
+            const std::string saved = s.save();
+            Saving back, plain;
+            back.read(saved);
+            plain.read(Viewer_Text(s.f.model, s.f.view, s.q));
+            const std::string got = Viewer_Text(back.f.model, back.f.view, back.q);
+            const std::string want = Viewer_Text(s.f.model, s.f.view, s.q);
+            if(got != want) EXPECT_EQ(got, Viewer_Text(plain.f.model, plain.f.view, plain.q)) << stem << ", " << what << ":\n" << saved;
+        }
+    }
+}

@@ -192,7 +192,7 @@ void New_Model(Program& p) {
     Empty_Model(p);
     p.Structure_File_Name.clear();
     p.Save_Target.clear();
-    p.Comment_Lines.clear();
+    p.Source = {};
     Refresh_Viewer_Dialogs(p);
     Show_File_Name(p);
 }
@@ -205,6 +205,21 @@ void Set_Cell_Shown(Program& p, bool hidden, std::optional<bool> multiple) {
     p.Modified = true;
 }
 
+// The file just read as the one Save keeps, with the writer's text of the model as read.
+void Take_Source(Program& p, viewer::Source_File source, const std::string& name) {
+    if(Is_Prx_Name(name)) {
+        p.Source = std::move(source);
+        p.Source.written = viewer::Viewer_Text(*p.model, p.view, p.view.View_Quaternion);
+        return;
+    }
+    // A .tsl's job lines are not the viewer's: a .prx saved from it is the model after the file's
+    // comment lines.
+    p.Source = {};
+    for(const std::string& l : source.lines)
+        if(const auto at = l.find_first_not_of(' '); at != std::string::npos && l[at] == '!') p.Source.lines.push_back(l);
+    p.Source.cards.resize(p.Source.lines.size());
+}
+
 void Continuous_Step(Program& p) {
     gk::dialog_select(Dlg_Main);
     if (gk::get_check(Chk_Read_Continuous) != 1 || p.Structure_File_Name.empty()) {
@@ -215,10 +230,14 @@ void Continuous_Step(Program& p) {
     if(File_Stamp(p.Structure_File_Name, size, time) && (size != p.File_Size || time != p.File_Time)) {
         viewer::Read_Options o;
         o.continuous = true;
+        viewer::Source_File source;
+        o.source = &source;
         std::string why;
         if(viewer::Read_Viewer_File(*p.model, p.view, p.Structure_File_Name, o, &why)) {
             p.File_Size = size;
             p.File_Time = time;
+            // the file as read: the box kept from the dialog below is an edit a save writes
+            Take_Source(p, std::move(source), p.Structure_File_Name);
             gk::dialog_select(Dlg_Box);
             float b[6];
             for (int i = 0; i < 6; ++i) b[i] = float(gk::get_real(Fld_Box_First + 2 * i));
@@ -366,6 +385,8 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
     viewer::Read_Options o;
     viewer::Quaternion q = p.view.View_Quaternion;
     if(orientation) o.orientation = &q;
+    viewer::Source_File source;
+    o.source = &source;
     std::string why;
     if(!viewer::Is_Structure_File_Name(name)) {
         // another kind of file is never scanned as a structure file: say which kinds are read
@@ -382,14 +403,9 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
     }
     p.Structure_File_Name = name;
     p.Save_Target = Is_Prx_Name(name) ? name : std::string();
-    {
-        // read again for its comments: a pipe put in its place since is never waited on
-        std::string text, why;
-        Tessera::read_input_file(name, text, why);
-        p.Comment_Lines = viewer::Comment_Lines(text);
-    }
     File_Stamp(name, p.File_Size, p.File_Time);
     if(orientation) viewer::Set_View_Orientation(p.view, q);
+    Take_Source(p, std::move(source), name);
     p.Modified = false;
     p.Shown_File = name;
     Refresh_Viewer_Dialogs(p);
@@ -419,7 +435,7 @@ bool Save_File(Program& p, bool ask_name) {
                         std::filesystem::weakly_canonical(gk::editor_path(p.Child_Window)) ==
                             std::filesystem::weakly_canonical(name);
     if(edited) why = " The file is being edited! Please close the file before saving!";
-    if(edited || !viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why, p.Comment_Lines)) {
+    if(edited || !viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why, &p.Source)) {
         Status(p, why);
         gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Save");
         return false;

@@ -26,7 +26,7 @@ struct Program {
     // The file the model shown was read from or saved to, "" for none: the title names it (a file that
     // failed to open leaves the model, and the title, as they were).
     std::string Shown_File;
-    std::vector<std::string> Comment_Lines; // the "!" lines of the file read, kept by Save
+    viewer::Source_File Source; // the file read or saved last, whose lines Save keeps where unedited
     std::string Install_Directory;
     int Mouse_Mode = 1;
     bool Mouse_Dragging = false;

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace TSML_Text_Tools {
 
@@ -37,5 +39,12 @@ std::string Text_Before_Last(std::string_view text, std::string_view pattern);
 
 // value in an F or E field of width w (limited to 3..40) in the first w of 40 positions.
 std::string Real_Width_Text(float value, int w);
+
+// The words of a line (blank-, tab- or CR-separated): where each begins and ends.
+std::vector<std::pair<std::size_t, std::size_t>> Word_Spans(std::string_view line);
+// A line with some of its words replaced (word index, the new word, in order), each ending where the
+// line's word ended: fewer blanks before a longer word, one at least between words. A save that changes
+// one value of a hand-written line keeps the line's other words and columns.
+std::string Put_Words(std::string_view line, const std::vector<std::pair<std::size_t, std::string>>& put);
 
 } // namespace TSML_Text_Tools

@@ -14,9 +14,20 @@ namespace viewer {
 // Blanks from each "(" to the first ")" after it, as long as there is one: 5.4321(3) reads as 5.4321.
 void Blank_Parenthesised(std::string& text);
 
+// The file a model was read from, as a save keeps it: its lines as written, the cards of the model each
+// line gave ("ATOM 3", "CELL", "MAG", ...; none for a comment or a line the reader did not take), and the
+// writer's text of the model as read, against which a save tells what was edited.
+struct Source_File {
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> cards;
+    bool final_newline = true;
+    std::string written;
+};
+
 struct Read_Options {
     Quaternion* orientation = nullptr; // the file's view cards; identity when it has none
     bool continuous = false;           // up to 10 open attempts 50 ms apart
+    Source_File* source = nullptr;     // filled with the file's lines and cards (written is the caller's)
 };
 
 // Replaces the model (and the background colour) by the file's content. A file that cannot be read
@@ -29,16 +40,28 @@ bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view fi
 // number that is not finite or a field that does not read, which no card takes (Read_Viewer_File then
 // refuses the file at it).
 int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text,
-                     Quaternion* orientation = nullptr);
+                     Quaternion* orientation = nullptr, Source_File* source = nullptr);
+
+// The text a save writes over the file the model was read from: every line of the file whose cards the
+// model's edits left alone stays as written (comments, lines no card took, values as the file gives them,
+// an out-of-cell coordinate included); a card that was edited takes the writer's line in the place of the
+// file's (a card given on several lines, as BKG or CELL, in the place of the last one, which is the one
+// the reader keeps); a card the file did not have goes before the file's first card of a kind the writer
+// puts after it (after its last card when there is none). now: the writer's text of the model now. The
+// cards of the text returned go to cards when given.
+std::string Saved_Text(const Source_File& source, std::string_view now,
+                       std::vector<std::vector<std::string>>* cards = nullptr);
 
 // Writes the model through a temporary file beside the target, renamed on success. false with the
 // message (" Error opening the file <name>", or the write's reason) when it fails; the target is
-// then untouched. comments: the "!" lines of the file read, written first.
+// then untouched. source: the file the model was read from (or last saved to), kept as Saved_Text
+// says; after a write it is the file written. Without one (or with an empty one) the writer's text is
+// the file.
 bool Write_Viewer_File(const Viewer_Model& model, const View_State& view, std::string_view file_name,
                        const Quaternion& orientation, std::string* message = nullptr,
-                       const std::vector<std::string>& comments = {});
-// The "!" lines of a structure file's text, in their order.
-std::vector<std::string> Comment_Lines(std::string_view text);
+                       Source_File* source = nullptr);
+// The writer's text of the model (Write_Viewer_Text into a string).
+std::string Viewer_Text(const Viewer_Model& model, const View_State& view, const Quaternion& orientation);
 void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::ostream& out,
                        const Quaternion& orientation);
 // The magnetic block, "{" to "}", also without magnetic data.

@@ -2,6 +2,7 @@
 // the model's values, their edits reach the model, and the file commands ask only when they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -282,8 +283,8 @@ TEST_F(Window, AtomsEditedInsertedAndDeleted) {
     EXPECT_EQ(p_.model->Atoms().size(), 4u);
 }
 
-// OK applies what the Atoms dialog shows for the selected atom, without Insert; Save then writes it,
-// keeps the file's comment line and the cell's six decimals, and leaves the other atoms as they were.
+// OK applies what the Atoms dialog shows for the selected atom, without Insert; Save then writes it in
+// the file's own line and leaves every other line of the file as it was.
 TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
     Start_On("every_card.prx");
     const std::vector<viewer::Viewer_Atom> before = p_.model->Atoms();
@@ -295,15 +296,47 @@ TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
     EXPECT_NEAR(p_.model->Atoms()[1].position[0], 0.08f, 1e-6f);
     EXPECT_TRUE(p_.Modified);
     for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(p_.model->Atoms()[i].position, before[i].position) << i;
+    const std::string file = Read(p_.Structure_File_Name);
     ASSERT_TRUE(Save_File(p_, false));
     const std::string saved = Read(p_.Structure_File_Name);
-    EXPECT_EQ(saved.rfind("! A structure file with every card of the format, for the round trip\n", 0), 0u);
-    EXPECT_NE(saved.find("CELL     5.432100    5.432100    7.100000"), std::string::npos);
-    EXPECT_NE(saved.find("ATOM O1         O    0.08000  0.25000  0.50000"), std::string::npos);
+    // every line as the file has it (comments, the cell's uncertainties, Longlabel10's -10.12345) but
+    // O1's x
+    std::istringstream was(file), now(saved);
+    int lines = 0;
+    for(std::string a, b; std::getline(was, a) && std::getline(now, b); ++lines)
+        EXPECT_EQ(b, a == "ATOM O1 O 0.1234(5) 0.25 0.5(1)" ? "ATOM O1 O   0.08000 0.25 0.5(1)" : a);
+    EXPECT_EQ(lines, 33);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 33);
+    viewer::Recording_Scene scene;
+    viewer::Viewer_Model back(scene);
+    viewer::View_State view;
+    ASSERT_TRUE(viewer::Read_Viewer_File(back, view, p_.Structure_File_Name));
+    EXPECT_NEAR(back.Atoms()[1].position[0], 0.08f, 1e-6f);
     // OK on an unchanged dialog changes nothing
     p_.Modified = false;
     Press(Dlg_Atoms, Button_OK);
     EXPECT_FALSE(p_.Modified);
+}
+
+// Reload keeps the view on show, not the file's ROTAX: once the view is turned, Save writes it in the
+// place of the file's line (a second line would leave two orientations in the file).
+TEST_F(Window, TheViewTurnedAfterAReloadReplacesTheFilesRotax) {
+    Start_On("every_card.prx");
+    Command(Cmd_Reload);
+    const viewer::Quaternion q = viewer::Quaternion_From_Axis_Angle(50, {1, 0, 0});
+    viewer::Set_View_Orientation(p_.view, q);
+    ASSERT_TRUE(Save_File(p_, false));
+    const std::string saved = Read(p_.Structure_File_Name);
+    std::size_t lines = 0;
+    for(std::size_t at = saved.find("ROTAX"); at != std::string::npos; at = saved.find("ROTAX", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << saved;
+    EXPECT_EQ(saved.find("ROTAX 30 0 0 1"), std::string::npos);
+    viewer::Recording_Scene scene;
+    viewer::Viewer_Model back(scene);
+    viewer::View_State view;
+    viewer::Quaternion r;
+    ASSERT_TRUE(viewer::Read_Viewer_File(back, view, p_.Structure_File_Name, {.orientation = &r}));
+    for(int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], p_.view.View_Quaternion[i], 1e-4f) << i;
 }
 
 TEST_F(Window, KVectorsAndBoxAndCellFields) {
@@ -364,11 +397,17 @@ TEST_F(Window, SaveAsWritesAFileThatReadsBackToTheSameModel) {
     gk::answer_next_chooser({true, {target}, 0});
     Command(Cmd_Save_As);
     EXPECT_EQ(p_.Structure_File_Name, target);
-    // the file's comment lines first, then the model
-    std::ostringstream now;
-    now << "! A structure file with every card of the format, for the round trip\n";
-    viewer::Write_Viewer_Text(*p_.model, p_.view, now, p_.view.View_Quaternion);
-    EXPECT_EQ(Read(target), now.str());
+    // nothing edited: the file as read, byte for byte (the writer's text would drop the second comment,
+    // cut Longlabel10 and fold its x), and it reads back to the model shown
+    EXPECT_EQ(Read(target), Read(Data + "/every_card.prx"));
+    {
+        viewer::Recording_Scene scene;
+        viewer::Viewer_Model back(scene);
+        viewer::View_State view;
+        viewer::Quaternion q;
+        ASSERT_TRUE(viewer::Read_Viewer_File(back, view, target, {.orientation = &q}));
+        EXPECT_EQ(viewer::Viewer_Text(back, view, q), viewer::Viewer_Text(*p_.model, p_.view, p_.view.View_Quaternion));
+    }
     // A cancelled chooser and a cancelled colour dialog change nothing.
     gk::answer_next_chooser({false, {}, 0});
     Command(Cmd_Save_As);
@@ -482,6 +521,7 @@ TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
     m.win = child;
     Handle(p_, m);
     EXPECT_FALSE(p_.Editor_Open);
+    p_.model->Set_Box(0, 2, 0, 2, 0, 2); // an edit, so that the save shows
     Command(Cmd_Save);
     EXPECT_NE(Read(p_.Structure_File_Name), before);
 }
