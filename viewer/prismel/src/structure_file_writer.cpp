@@ -169,7 +169,10 @@ Written_Cards Cards_Of(std::string_view text) {
 // numbers them now, by their new names.
 std::map<std::string, std::string> Match_Cards(const Written_Cards& base, Written_Cards& now) {
     std::map<std::string, std::string> rename, positional;
-    for(const auto& [kind, words] : {std::pair<std::string, std::size_t>{"ATOM", 2}, {"BOND", 3}}) {
+    for(const auto& kind_words : {std::pair<std::string, std::size_t>{"ATOM", 2}, {"BOND", 3}}) {
+        // named copies: clang before 16 lets no lambda capture a structured binding
+        const std::string& kind = kind_words.first;
+        const std::size_t words = kind_words.second;
         const auto of_kind = [&](const Written_Cards& w) {
             std::vector<std::pair<std::string, std::string>> cards; // name, identity
             for(const std::string& c : w.order) {
