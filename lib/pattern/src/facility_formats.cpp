@@ -76,6 +76,7 @@ void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& patte
     if (!read_counter_pairs(lines, r.counters, pattern.y, n, 6)) return;
     if (!counters_not_negative(r.counters, n, r.range_line + 1)) return;
     r.last_line = lines.line_number();
+    r.values_after_line = counts_after(lines, n, 6);
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int cells = r.counters[k] == 0 ? 1 : r.counters[k];

@@ -198,3 +198,26 @@ TEST(FacilityFormats, NegativeDeviationsRefusedNegativeCountsKept) {
         EXPECT_FLOAT_EQ(p.y[12], 7.0f);
     }
 }
+
+// Counts after the range's count are left unread, and the reading names their first line.
+TEST(OldRk1, CountsAfterTheRangeAreNamed) {
+    const std::vector<std::pair<int, double>> pairs(12, {1, 10.0}); // 10 on line 2, 2 on line 3
+    const struct {
+        double last;       // the range's last angle (11 points: 1 to 11 by 1)
+        const char* after; // appended to the counts
+        int line;          // the first line with counts not read, 0 none
+    } cases[] = {
+        {12.0, "", 0},            // the range is the file's
+        {11.0, "", 3},            // the twelfth pair on the count's last line
+        {12.0, "\n\n 1    10\n", 6}, // a later line
+        {12.0, "end of data\n", 0},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(fmt("1.0 1.0 %.1f\n", c.last) + rk1_pairs(pairs) + c.after);
+        Diffraction_Pattern p;
+        Old_Rk1_Reading r;
+        Read_Pattern_Old_RK1_Reading(in, p, r);
+        ASSERT_FALSE(failed()) << error_text();
+        EXPECT_EQ(r.values_after_line, c.line) << c.last << " '" << c.after << "'";
+    }
+}

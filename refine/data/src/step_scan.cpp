@@ -36,6 +36,17 @@ void Checked_Reading(Engine_State& st, int before, const TSML_Diffraction_Patter
     Library_Pattern_Refusal(st, before);
 }
 
+// A range that announces fewer points than the file holds (a step written short) is read as it says, each
+// value then off its angle: the run says so, naming the first line left unread (at, 0 none; before the
+// lines ahead of the reading).
+void Say_Values_Not_Read(Engine_State& st, int n, int before, int at) {
+    if (at <= 0) return;
+    const std::string note = " => Data file " + Data_File_Name() + " holds values after the " + std::to_string(n) +
+                             " points of its range (line " + std::to_string(before + at) + " on): they are not read";
+    Write_Listing(note);
+    Write_Message_Line(st.Msg, note);
+}
+
 } // namespace
 
 void Read_Free_Scan_Data(Engine_State& st, int k) {
@@ -62,14 +73,7 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
     }
     if (reading.bank_line) p.Bank_No = reading.bank;
     const int n = pat.npts;
-    if (reading.values_after_line > 0) {
-        // a step written short announces fewer points than the file holds: each would sit off its angle
-        const std::string note = " => Data file " + Data_File_Name() + " holds values after the " +
-                                 std::to_string(n) + " points of its range (line " +
-                                 std::to_string(before + reading.values_after_line) + " on): they are not read";
-        Write_Listing(note);
-        Write_Message_Line(st.Msg, note);
-    }
+    Say_Values_Not_Read(st, n, before, reading.values_after_line);
     Copy_Pattern_Range(st, k, pat);
     std::copy_n(pat.y.begin(), n, &d.Y(1, k));
     std::copy_n(pat.sigma.begin(), n, &d.VAR(1, k));
@@ -88,6 +92,7 @@ void Read_Counter_Scan_Data(Engine_State& st, int k) {
     dp::Read_Pattern_Old_RK1_Reading(in, pat, r);
     Checked_Reading(st, before, pat, r.range_line, 2);
     p.Data_Line_Count = before + r.last_line;
+    Say_Values_Not_Read(st, pat.npts, before, r.values_after_line);
     Copy_Pattern_Range(st, k, pat);
     Copy_Counted_Points(st, k, pat, r.counters);
     Set_Step_Abscissae(st, k);

@@ -19,6 +19,7 @@ struct Old_Rk1_Reading {
     std::vector<int> counters; // each point's counter count as read
     int range_line = 0;        // the line where the range ends (npts is set from it even when refused)
     int last_line = 0;         // the last line of counts
+    int values_after_line = 0; // the first line with numbers after the range's count, left unread (0: none)
 };
 
 // The one reader of the format (crvk's Ins 1, lamellor's and quintaro's OLDRK1, RK1OLD). The rules: the
