@@ -66,20 +66,6 @@ bool announced_count(Diffraction_Pattern& pat, long long count, const char* too_
     return true;
 }
 
-// The first line after the intensities' last that holds numbers, 0 when none (text after the data ends
-// the search): a range that announces fewer points than the file holds is read as it says, and the
-// caller says so.
-int numbers_after(std::istream& unit, int line_no) {
-    std::string line;
-    for (int l = line_no + 1; std::getline(unit, line); ++l) {
-        float v = 0.0f;
-        const int m = TSML_Text_Tools::Free_Format_Values(line, &v, 1);
-        if (m > 0) return l;
-        if (m < 0) return 0;
-    }
-    return 0;
-}
-
 } // namespace
 
 Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>& next_line, float* out, int n,
@@ -225,7 +211,12 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat, Free_Readin
         Set_Pattern_Error(Free_Values_Message(fault, "intensities"), line_no);
         return;
     }
-    reading.values_after_line = spare ? line_no : numbers_after(unit, line_no);
+    if (spare) {
+        reading.values_after_line = line_no;
+    } else {
+        reader_input::Line_Cursor rest(unit);
+        if (const int l = reader_input::numbers_after(rest)) reading.values_after_line = line_no + l;
+    }
     for (int k = 0; k < pat.npts; ++k) {
         pat.sigma[static_cast<std::size_t>(k)] = TSML_Maths::Count_Variance(pat.y[static_cast<std::size_t>(k)]);
         pat.x[static_cast<std::size_t>(k)] = pat.xmin + static_cast<float>(k) * pat.step;

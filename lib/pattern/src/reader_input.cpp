@@ -161,23 +161,32 @@ bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vec
     return true;
 }
 
-int counts_after(Line_Cursor& lines, int n, int count_width) {
-    const auto holds_number = [](std::string_view text) {
-        float v = 0.0f;
-        return TSML_Text_Tools::Free_Format_Values(text, &v, 1);
-    };
+namespace {
+// 1 or more: the text holds a number first; 0 none; below 0 a word that is no number
+int holds_number(std::string_view text) {
+    float v = 0.0f;
+    return TSML_Text_Tools::Free_Format_Values(text, &v, 1);
+}
+} // namespace
+
+int numbers_after(Line_Cursor& lines) {
     std::string_view line;
-    const int last = lines.line_number();
-    lines.back();
-    if (!lines.next(line)) return 0;
-    const std::size_t used = static_cast<std::size_t>(n - 10 * ((n - 1) / 10)) * static_cast<std::size_t>(count_width + 2);
-    if (line.size() > used && holds_number(line.substr(used)) > 0) return last;
     while (lines.next(line)) {
         const int m = holds_number(line);
         if (m > 0) return lines.line_number();
         if (m < 0) return 0;
     }
     return 0;
+}
+
+int counts_after(Line_Cursor& lines, int n, int count_width) {
+    std::string_view line;
+    const int last = lines.line_number();
+    lines.back();
+    if (!lines.next(line)) return 0;
+    const std::size_t used = static_cast<std::size_t>(n - 10 * ((n - 1) / 10)) * static_cast<std::size_t>(count_width + 2);
+    if (line.size() > used && holds_number(line.substr(used)) > 0) return last;
+    return numbers_after(lines);
 }
 
 bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what, std::string_view negative) {

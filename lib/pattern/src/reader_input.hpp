@@ -90,6 +90,10 @@ bool need_line(Line_Cursor& lines, std::string_view& line, std::size_t width, st
 // unreadable or non-finite value are refused at their line. False with the error set.
 bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vector<float>& y, int n,
                         int count_width);
+// The number of the first line from here on that holds a number, 0 when none (a line of text ends the
+// search): what a range's count leaves unread.
+int numbers_after(Line_Cursor& lines);
+
 // After read_counter_pairs of n pairs: the first line that still holds a number (past the last pair on
 // the last line of counts, or on a later line), 0 when none; text after the counts ends the search.
 int counts_after(Line_Cursor& lines, int n, int count_width);
